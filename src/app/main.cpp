@@ -1,0 +1,61 @@
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "game/game.h"
+#include "platform/save/data_dir.h"
+#include "platform/save/sqlite_save_store.h"
+
+using namespace Quillfen;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "dominoes: %s\n", message.c_str());
+  return 2;
+}
+
+std::string DefaultSettings(const std::string& assetsDir) {
+  const std::filesystem::path path =
+      std::filesystem::path(assetsDir).parent_path() / "config" / "build-settings.json";
+  return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+int PrintSave(const std::string& dataDir) {
+  Platform::Log log(true);
+  auto store = Platform::SqliteSaveStore::Open(dataDir + "/save.db", log);
+  for (const auto& [key, value] : store->All()) std::printf("%s=%d\n", key.c_str(), value);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) return Fail(error + "\n" + App::Usage());
+  if (options->help) {
+    std::fputs(App::Usage().c_str(), stdout);
+    return 0;
+  }
+
+  GameOptions game;
+  game.dataDir = options->dataDir.empty() ? Platform::DefaultDataDir() : options->dataDir;
+  if (options->printSave) return PrintSave(game.dataDir);
+  game.assetsDir = options->assetsDir.empty() ? DOMINOES_ASSETS_DIR : options->assetsDir;
+  game.settingsPath =
+      options->settingsPath.empty() ? DefaultSettings(game.assetsDir) : options->settingsPath;
+  game.screenWidth = options->screenWidth;
+  game.screenHeight = options->screenHeight;
+
+  if (!options->headless) {
+    std::fprintf(stderr, "dominoes: this build has no window yet; running headless\n");
+  }
+  Game run(game);
+  App::RunResult result;
+  if (!App::RunHeadless(run, *options, &result, &error)) return Fail(error);
+  return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillfen::App {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::string dataDir;  // empty: the user's data folder
+  bool printSave = false;
+  std::string dumpPath;
+  std::string touchesPath;
+  std::string recordPath;
+  std::string settingsPath;
+  std::string assetsDir;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  std::string screenshotPath;
+  std::optional<long> screenshotFrame;
+};
+
+// Null and a message naming the bad argument.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+}  // namespace Quillfen::App

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/content/reflect.h"
+#include "platform/scene/ref.h"
+
+namespace Platform {
+class Slider;
+}
+
+namespace Quillfen::Core {
+
+// The start scene: fills the loading bar, brings up the social, ads and
+// analytics services and a second later hands over to the main scene.
+class StartController : public Platform::Reflect<StartController> {
+ public:
+  static constexpr const char* kTypeName = "StartController";
+  static void Describe(Platform::Fields<StartController>& f);
+
+  Platform::Ref<Platform::Slider> slider;
+
+  void Awake() override;
+  void Start() override;
+
+  // Callbacks handed to the social service.
+  void InitCallback();
+  void OnHideGame(bool isGameShown);
+
+ private:
+  Platform::Routine LoadMain();
+};
+
+// Starts the attribution service with the build's app token.
+class AdjustManager : public Platform::Reflect<AdjustManager> {
+ public:
+  static constexpr const char* kTypeName = "AdjustManager";
+  static void Describe(Platform::Fields<AdjustManager>& f);
+
+  void Start() override;
+  void InitAdjust(const std::string& adjustAppToken);
+};
+
+}  // namespace Quillfen::Core

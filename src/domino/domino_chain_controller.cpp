@@ -1,0 +1,268 @@
+#include "domino/domino_chain_controller.h"
+
+#include <cmath>
+
+#include "domino/domino_asset.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "platform/content/fields.h"
+#include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/sprite_shape.h"
+#include "platform/scene/world.h"
+#include "stack/player_stack_object.h"
+
+using namespace Platform;
+
+Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
+  const int n = spline.pointCount();
+  if (n == 0) return Vec3::Zero();
+  const float s = static_cast<float>(n - 1) * progress;
+  const int k = std::clamp(static_cast<int>(std::ceil(s)), 0, n - 1);
+  const int j = std::max(k - 1, 0);
+  float t = std::fmod(s, 1.0f);
+  // At a whole s the segment ending at point k has reached its end; without
+  // this the curve would jump back to the segment's start for that one sample.
+  if ((k == n - 1 && progress >= 1) || (t == 0 && s > 0)) t = 1;
+  auto flat = [](Vec3 v) { return Vec3{v.x, v.y, 0}; };
+  const Vec3 c0 = flat(spline.GetPosition(j));
+  const Vec3 c1 = c0 + flat(spline.GetRightTangent(j));
+  const Vec3 c3 = flat(spline.GetPosition(k));
+  const Vec3 c2 = c3 + flat(spline.GetLeftTangent(k));
+  const float u = 1 - t;
+  const Vec3 b = c0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + c3 * (t * t * t);
+  return {b.x, 0, b.y};
+}
+
+void DominoChainController::Describe(Fields<DominoChainController>& f) {
+  f.field("step", &DominoChainController::step)
+      .field("useFixedEuler", &DominoChainController::useFixedEuler)
+      .field("useSpline", &DominoChainController::useSpline)
+      .field("fixedEuler", &DominoChainController::fixedEuler)
+      .field("dominoAsset", &DominoChainController::dominoAsset)
+      .field("dominoSample", &DominoChainController::dominoSample)
+      .field("squareSample", &DominoChainController::squareSample)
+      .field("dominos", &DominoChainController::dominos)
+      .field("squares", &DominoChainController::squares)
+      .field("settedAndDroppedDominoCount", &DominoChainController::settedAndDroppedDominoCount)
+      .field("showAllDominos", &DominoChainController::showAllDominos)
+      .field("editMode", &DominoChainController::editMode)
+      .field("lastStep", &DominoChainController::lastStep)
+      .field("lastPoints", &DominoChainController::lastPoints)
+      .field("rightTangents", &DominoChainController::rightTangents)
+      .field("leftTangents", &DominoChainController::leftTangents)
+      .field("transformLastPos", &DominoChainController::transformLastPos)
+      .field("currentUseFixedEuler", &DominoChainController::currentUseFixedEuler)
+      .field("currentFixedEuler", &DominoChainController::currentFixedEuler)
+      .field("currentUseSpline", &DominoChainController::currentUseSpline)
+      .field("lastEditMode", &DominoChainController::lastEditMode)
+      .field("OnDominoSetted", &DominoChainController::OnDominoSetted)
+      .field("OnDropDomino", &DominoChainController::OnDropDomino)
+      .method("SetDominos", &DominoChainController::SetDominos);
+}
+
+bool DominoChainController::anyDroppingDomino() const {
+  for (const auto& d : dominos)
+    if (d && d->dropping) return true;
+  return false;
+}
+
+namespace {
+
+struct Place {
+  Vec3 position;
+  Quat rotation;
+};
+
+// Places a fixed chord apart along the curve. The first distance is measured
+// from the chain's own origin; each place faces back toward the previous one.
+std::vector<Place> SamplePlaces(const DominoChainController& chain, const SpriteShape& spline) {
+  std::vector<Place> places;
+  const Vec3 origin = chain.transform().position();
+  Vec3 last = Vec3::Zero();
+  float q = 0;
+  float p = 0;
+  while (p < 1) {
+    p += 0.001f;
+    const Vec3 x = SplineEx::GetPointPos(spline, p);
+    if (Distance(last, x) >= chain.step) {
+      const Quat r = chain.useFixedEuler
+                         ? Euler(chain.fixedEuler)
+                         : LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up());
+      places.push_back({origin + x, r});
+      last = x;
+      q = p;
+    }
+  }
+  return places;
+}
+
+}  // namespace
+
+struct DominoChainController::Layout {
+  GameObject* handPlaced = nullptr;
+  GameObject* generated = nullptr;
+};
+
+bool DominoChainController::BeginLayout(Layout& layout) {
+  bezierSpline = gameObject().GetComponentInChildren<SpriteShape>(true);
+  settedAndDroppedDominoCount = 0;
+  GameObject& root = gameObject();
+  if (root.childCount() < 3 || !bezierSpline || !squareSample || !dominoAsset) {
+    world().log().Error("The chain " + root.name() +
+                        " needs a spline, a slot template, a domino kind and three children "
+                        "(any, hand-placed dominoes, generated slots); it is left empty");
+    dominos.clear();
+    squares.clear();
+    return false;
+  }
+  layout.handPlaced = root.GetChild(1);
+  layout.generated = root.GetChild(2);
+  while (layout.generated->childCount() > 0)
+    world().DestroyImmediate(*layout.generated->GetChild(0));
+  dominos.clear();
+  squares.clear();
+  return true;
+}
+
+DominoSlotController& DominoChainController::MakeSlot(Vec3 position, Quat rotation,
+                                                      Quat dominoRotation, GameObject& parent) {
+  GameObject& slotObject = world().Instantiate(*squareSample, position, rotation, &parent);
+  if (auto* marker = slotObject.GetComponentInChildren<SpriteRenderer>(true))
+    marker->color = dominoAsset->slotColor;
+  DominoSlotController* slot = slotObject.GetComponent<DominoSlotController>();
+  slot->dominoAsset = dominoAsset;
+  slot->dominoRotation = dominoRotation;
+  squares.push_back(&slotObject);
+  return *slot;
+}
+
+void DominoChainController::SetSquares() {
+  Layout layout;
+  if (!BeginLayout(layout)) return;
+  if (useSpline) {
+    for (const Place& place : SamplePlaces(*this, *bezierSpline))
+      MakeSlot(place.position, place.rotation, place.rotation, *layout.generated);
+  }
+  if (world().isPlaying() && layout.handPlaced->activeInHierarchy()) {
+    const int n = layout.handPlaced->childCount();
+    for (int i = 0; i < n; ++i) {
+      GameObject& hand = *layout.handPlaced->GetChild(i);
+      DominoSlotController& slot = MakeSlot(hand.transform().position(), Quat::Identity(),
+                                            hand.transform().rotation(), *layout.handPlaced);
+      if (auto* domino = hand.GetComponent<DominoController>()) slot.isTrigger = domino->isTrigger;
+      // Deferred, so the remaining hand-placed dominoes keep their indices.
+      world().Destroy(hand);
+    }
+  }
+}
+
+void DominoChainController::SetDominos() {
+  Layout layout;
+  if (!BeginLayout(layout)) return;
+  auto standIn = [this](DominoSlotController& slot, DominoController& domino) {
+    slot.isFull = true;
+    domino.SetSlot(slot);
+    if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
+  };
+  if (useSpline && dominoSample) {
+    for (const Place& place : SamplePlaces(*this, *bezierSpline)) {
+      DominoSlotController& slot =
+          MakeSlot(place.position, Quat::Identity(), place.rotation, *layout.generated);
+      GameObject& copy =
+          world().Instantiate(*dominoSample, place.position, place.rotation, layout.generated);
+      DominoController* domino = copy.GetComponent<DominoController>();
+      domino->dominoAsset = dominoAsset;
+      standIn(slot, *domino);
+    }
+  }
+  if (world().isPlaying() && layout.handPlaced->activeInHierarchy()) {
+    const int n = layout.handPlaced->childCount();
+    for (int i = 0; i < n; ++i) {
+      GameObject& hand = *layout.handPlaced->GetChild(i);
+      DominoController* domino = hand.GetComponent<DominoController>();
+      DominoSlotController& slot = MakeSlot(hand.transform().position(), Quat::Identity(),
+                                            hand.transform().rotation(), *layout.handPlaced);
+      if (!domino) continue;
+      slot.isTrigger = domino->isTrigger;
+      domino->dominoAsset = dominoAsset;
+      standIn(slot, *domino);
+    }
+  }
+  lastStep = step;
+  lastPoints.clear();
+  rightTangents.clear();
+  leftTangents.clear();
+  for (int i = 0; i < bezierSpline->pointCount(); ++i) {
+    lastPoints.push_back(bezierSpline->GetPosition(i));
+    rightTangents.push_back(bezierSpline->GetRightTangent(i));
+    leftTangents.push_back(bezierSpline->GetLeftTangent(i));
+  }
+  transformLastPos = transform().position();
+  currentUseFixedEuler = useFixedEuler;
+  currentFixedEuler = fixedEuler;
+  currentUseSpline = useSpline;
+  lastEditMode = editMode;
+}
+
+bool DominoChainController::LayoutChanged() {
+  if (step != lastStep) return true;
+  if (!Approx(transform().position(), transformLastPos)) return true;
+  const SpriteShape* spline = gameObject().GetComponentInChildren<SpriteShape>(true);
+  const int n = spline ? spline->pointCount() : 0;
+  if (n != static_cast<int>(lastPoints.size())) return true;
+  if (editMode != lastEditMode) return true;
+  for (int i = 0; i < n; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (spline->GetPosition(i) != lastPoints[k] || spline->GetRightTangent(i) != rightTangents[k] ||
+        spline->GetLeftTangent(i) != leftTangents[k])
+      return true;
+    if (useFixedEuler != currentUseFixedEuler || !Approx(fixedEuler, currentFixedEuler) ||
+        useSpline != currentUseSpline)
+      return true;
+  }
+  return false;
+}
+
+void DominoChainController::Start() {
+  if (world().isPlaying()) {
+    if (auto* drawn = gameObject().GetComponentInChildren<SpriteShapeRenderer>(true))
+      drawn->SetEnabled(false);
+  }
+  SetSquares();
+}
+
+void DominoChainController::Update() {
+  if (!world().isPlaying() && LayoutChanged()) SetDominos();
+}
+
+void DominoChainController::SetDomino(DominoController& dominoController, DominoSlotController&) {
+  dominos.push_back(&dominoController);
+  OnDominoSetted.Invoke(dominoCount());
+}
+
+void DominoChainController::DominoDropped() {
+  settedAndDroppedDominoCount += 1;
+  OnDropDomino.Invoke();
+}
+
+float DominoChainController::ResetDomino(float starts) {
+  std::vector<Ref<DominoController>> fallen;
+  std::vector<Ref<DominoController>> standing;
+  for (const auto& d : dominos) {
+    if (d && d->isBroken) {
+      fallen.push_back(d);
+    } else {
+      standing.push_back(d);
+    }
+  }
+  dominos = standing;
+  for (const auto& d : fallen) {
+    starts += 0.1f;
+    StartCoroutine(d->ResetSlot(starts));
+    settedAndDroppedDominoCount -= 1;
+  }
+  if (settedAndDroppedDominoCount < 1) settedAndDroppedDominoCount = 0;
+  return starts;
+}

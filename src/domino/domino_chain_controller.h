@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+#include "platform/scene/game_object.h"
+#include "platform/signal/signal.h"
+
+namespace Platform {
+class SpriteShape;
+}
+class DominoAsset;
+class DominoController;
+class DominoSlotController;
+
+// Evaluates a chain's planar spline laid onto the ground plane.
+struct SplineEx {
+  static Platform::Vec3 GetPointPos(const Platform::SpriteShape& spline, float progress);
+};
+
+// One chain of slots in a level: places sampled along its spline a fixed
+// chord apart, and the places of dominoes put in by hand. In play every place
+// becomes an empty slot; the chain keeps the dominoes set into it, counts the
+// fallen ones and clears them on request. While the game is not playing it
+// lays itself out again, with dominoes, whenever its inputs change.
+class DominoChainController : public Platform::Reflect<DominoChainController> {
+ public:
+  static constexpr const char* kTypeName = "DominoChainController";
+  static void Describe(Platform::Fields<DominoChainController>& f);
+
+  float step = 0.1f;
+  bool useFixedEuler = false;
+  bool useSpline = true;
+  Platform::Vec3 fixedEuler;
+  Platform::Ref<DominoAsset> dominoAsset;
+  Platform::Ref<Platform::GameObject> dominoSample;
+  Platform::Ref<Platform::GameObject> squareSample;
+  std::vector<Platform::Ref<DominoController>> dominos;
+  std::vector<Platform::Ref<Platform::GameObject>> squares;
+  int settedAndDroppedDominoCount = 0;
+  Platform::Ref<Platform::SpriteShape> bezierSpline;
+  bool showAllDominos = false;
+  bool editMode = false;
+  float lastStep = 0;
+  std::vector<Platform::Vec3> lastPoints;
+  std::vector<Platform::Vec3> rightTangents;
+  std::vector<Platform::Vec3> leftTangents;
+  Platform::Vec3 transformLastPos;
+  bool currentUseFixedEuler = false;
+  Platform::Vec3 currentFixedEuler;
+  bool currentUseSpline = false;
+  bool lastEditMode = false;
+  Platform::Signal<int> OnDominoSetted;
+  Platform::Signal<> OnDropDomino;
+
+  int dominoCount() const { return static_cast<int>(dominos.size()); }
+  int slotCount() const { return static_cast<int>(squares.size()); }
+  bool anyDroppingDomino() const;
+
+  void SetSquares();
+  void SetDominos();
+  void SetDomino(DominoController& dominoController, DominoSlotController& dominoSlotController);
+  void DominoDropped();
+  float ResetDomino(float starts);
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Layout;
+  bool BeginLayout(Layout& layout);
+  DominoSlotController& MakeSlot(Platform::Vec3 position, Platform::Quat rotation,
+                                 Platform::Quat dominoRotation, Platform::GameObject& parent);
+  bool LayoutChanged();
+};

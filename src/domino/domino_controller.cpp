@@ -1,0 +1,188 @@
+#include "domino/domino_controller.h"
+
+#include "core/game_controller.h"
+#include "core/one_point_controller.h"
+#include "domino/domino_asset.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "level/level_controller.h"
+#include "level/level_selector.h"
+#include "platform/content/fields.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
+#include "platform/scene/world.h"
+#include "platform/services/services.h"
+#include "platform/tween/body_tweens.h"
+#include "platform/tween/tweens.h"
+#include "player/player_controller.h"
+#include "stack/area_trigger.h"
+#include "stack/player_stack_object.h"
+
+using namespace Platform;
+using Quillfen::StackModule::PlayerStackObject;
+
+void DominoController::Describe(Fields<DominoController>& f) {
+  f.field("isBroken", &DominoController::isBroken)
+      .field("isTrigger", &DominoController::isTrigger)
+      .field("dropping", &DominoController::dropping)
+      .field("droppedOneDomino", &DominoController::droppedOneDomino)
+      .field("dropFeedbacks", &DominoController::dropFeedbacks)
+      .field("dominoAsset", &DominoController::dominoAsset)
+      .field("dominoSlotController", &DominoController::dominoSlotController)
+      .field("triggeredPlayerPos", &DominoController::triggeredPlayerPos)
+      .field("dropSpeed", &DominoController::dropSpeed)
+      .field("defaultEular", &DominoController::defaultEular)
+      .field("defaultPos", &DominoController::defaultPos);
+}
+
+void DominoController::Awake() {
+  rigidbody = GetComponent<Rigidbody>();
+  playerStackObject = GetComponent<PlayerStackObject>();
+  areaTrigger = GetComponent<AreaTrigger>();
+  outlinable = gameObject().GetComponentInChildren<Outline>(true);
+  if (areaTrigger) areaTrigger->SetEnabled(false);
+  if (playerStackObject) playerStackObject->OnTargetPoint();
+}
+
+void DominoController::SetNormalMaterial() {
+  if (!dominoAsset) return;
+  if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>())
+    renderer->SetMaterial(dominoAsset->dominoMaterial);
+}
+
+namespace {
+
+// Away from `from`: a position on the domino's forward side sends it backward.
+float AwayFrom(const Transform& domino, Vec3 from, float angle) {
+  if (!Approx(from, Vec3::Zero()) && domino.InverseTransformPoint(from).z > 0) return -angle;
+  return angle;
+}
+
+Routine ResetPosition(Ref<DominoController> domino) {
+  co_await NextFixedStep{};
+  co_await NextFixedStep{};
+  if (domino) domino->transform().SetPosition(domino->defaultPos);
+}
+
+Routine ClearFallen(Ref<DominoController> domino, float waits) {
+  co_await Seconds{waits};
+  if (!domino) co_return;
+  if (domino->dominoSlotController) domino->dominoSlotController->ResetSlot();
+  if (domino->dominoAsset && domino->dominoAsset->splashEffect)
+    domino->world().Instantiate(*domino->dominoAsset->splashEffect, domino->transform().position(),
+                                Quat::Identity());
+  domino->world().Destroy(domino->gameObject());
+}
+
+}  // namespace
+
+Routine DominoController::ResetSlot(float waits) { return ClearFallen(this, waits); }
+
+void DominoController::SetSlot(DominoSlotController& slot) {
+  rigidbody = GetComponent<Rigidbody>();
+  defaultEular = transform().eulerAngles();
+  dominoSlotController = &slot;
+  defaultPos = transform().position();
+  slot.DominoSetted(*this);
+  if (slot.dominoChainController) slot.dominoChainController->SetDomino(*this, slot);
+  SetNormalMaterial();
+  areaTrigger = GetComponent<AreaTrigger>();
+  outlinable = gameObject().GetComponentInChildren<Outline>(true);
+  if (!areaTrigger) return;
+  areaTrigger->SetEnabled(true);
+
+  areaTrigger->OnEnter.AddListener(this, [](DominoController& self, Collider& other) {
+    self.triggeredPlayerPos = other.gameObject().transform().position();
+    const float lean = AwayFrom(self.transform(), self.triggeredPlayerPos, 10);
+    Tweens& tweens = *self.world().Get<Tweens>();
+    if (self.rigidbody)
+      self.t[0] = RotateBody(tweens, *self.rigidbody,
+                             ToEuler(self.rigidbody->rotation()) + Vec3{lean, 0, 0}, 0.66f);
+    const Vec3 slide = self.transform().forward() * (lean >= 0 ? 0.08f : -0.08f);
+    self.t[1] = tweens.Move(self.transform(), self.transform().position() + slide, 0.66f);
+  });
+
+  areaTrigger->OnTimerDone.AddListener(this, [](DominoController& self) {
+    self.world().services().analytics.ProgressionEvent(ProgressionStatus::Complete,
+                                                       "PlayerDroppedDomino");
+    self.KillLean();
+    if (self.rigidbody) self.rigidbody->MoveRotation(Euler(self.defaultEular));
+    self.StartCoroutine(ResetPosition(&self));
+    self.DropDomino(self.triggeredPlayerPos, self.dropSpeed);
+  });
+
+  areaTrigger->OnExit.AddListener(this, [](DominoController& self, Collider&) {
+    if (self.dropping) return;
+    self.KillLean();
+    if (self.rigidbody) self.rigidbody->MoveRotation(Euler(self.defaultEular));
+    self.StartCoroutine(ResetPosition(&self));
+  });
+}
+
+void DominoController::KillLean() {
+  for (TweenHandle& tween : t)
+    if (tween.IsPlaying()) tween.Kill();
+}
+
+void DominoController::DropDomino(Vec3 playerPos, float speed) {
+  dropSpeed = speed;
+  isBroken = true;
+  dropping = true;
+  for (Collider* collider : gameObject().GetComponents<Collider>()) {
+    if (collider->isTrigger()) {
+      collider->SetEnabled(false);
+      break;
+    }
+  }
+  if (outlinable) outlinable->SetEnabled(false);
+  if (areaTrigger) {
+    areaTrigger->OnEnter.RemoveAllListeners();
+    areaTrigger->OnTimerDone.RemoveAllListeners();
+    areaTrigger->OnExit.RemoveAllListeners();
+    areaTrigger->SetDefault();
+  }
+  if (dominoAsset) {
+    if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>())
+      renderer->SetMaterial(dominoAsset->brokenMaterial);
+  }
+  if (dropFeedbacks) dropFeedbacks->PlayFeedbacks();
+  if (rigidbody) {
+    rigidbody->SetConstraints(Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ);
+    rigidbody->SetKinematic(true);
+    const float fall = AwayFrom(transform(), playerPos, 70);
+    Ref<DominoController> self(this);
+    RotateBody(*world().Get<Tweens>(), *rigidbody,
+               ToEuler(rigidbody->rotation()) + Vec3{fall, 0, 0}, dropSpeed)
+        .OnComplete([self] {
+          if (self) self->dropping = false;
+        });
+  }
+
+  const auto* selector = Quillfen::LevelModule::LevelSelector::instance;
+  auto* popup = gameObject().GetComponentInChildren<Quillfen::Core::OnePointController>(true);
+  if (selector && selector->playerController && selector->playerController->_playing() && popup) {
+    popup->ShowPoint(transform().position(), 1);
+  } else if (Quillfen::Core::GameController::instance) {
+    Quillfen::Core::GameController::instance->AddHardCurrency(1);
+  }
+  if (auto* chain = gameObject().GetComponentInParent<DominoChainController>(true))
+    chain->DominoDropped();
+  if (auto* level = world().FindObjectOfType<LevelController>()) level->CheckDominosCompleted();
+}
+
+void DominoController::OnCollisionEnter(const Collision& collision) {
+  if (isBroken || !playerStackObject || !playerStackObject->locked) return;
+  GameObject* other = collision.gameObject;
+  if (!other || other->layer() != world().settings().NameToLayer("Domino")) return;
+  float speed = dropSpeed;
+  if (auto* hitter = other->GetComponent<DominoController>()) {
+    if (!hitter->dropping || (hitter->playerStackObject && hitter->playerStackObject->isStacked))
+      return;
+    hitter->droppedOneDomino = true;
+    speed = hitter->dropSpeed;
+  }
+  DropDomino(other->transform().position(), speed);
+}

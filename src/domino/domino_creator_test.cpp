@@ -1,0 +1,82 @@
+#include "domino/domino_creator_test.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/content/asset_database.h"
+#include "platform/content/fields.h"
+#include "platform/log/log.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/scene/world.h"
+
+using namespace Platform;
+
+void DominoCreatorTest::Describe(Fields<DominoCreatorTest>& f) {
+  f.field("dominoSample", &DominoCreatorTest::dominoSample)
+      .field("spriteRenderer", &DominoCreatorTest::spriteRenderer)
+      .field("points", &DominoCreatorTest::points)
+      .field("dominos", &DominoCreatorTest::dominos);
+}
+
+void Line::Describe(Fields<Line>& f) { f.field("p0", &Line::p0).field("p1", &Line::p1); }
+
+void DominoCreatorTest::Start() {
+  if (!spriteRenderer || !dominoSample) return;
+  const AssetDatabase* assets = world().Get<AssetDatabase>();
+  if (!assets) return;
+  std::string error;
+  const auto texture =
+      Texture::LoadPng(assets->root() + "/" + spriteRenderer->sprite + ".png", &error);
+  if (!texture) {
+    world().log().Error(error);
+    return;
+  }
+  Build(*texture);
+}
+
+void DominoCreatorTest::Build(const Texture& texture) {
+  const int w = texture.width();
+  const int h = texture.height();
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) {
+      if (!IsWhite(texture.GetPixel(x, y))) continue;
+      const Vec2 candidate{static_cast<float>(x), static_cast<float>(y)};
+      const bool spaced = std::all_of(points.begin(), points.end(),
+                                      [&](Vec2 p) { return Distance(p, candidate) > 80.0f; });
+      if (spaced) points.push_back(candidate);
+    }
+  }
+
+  const float ppu = spriteRenderer->pixelsPerUnit;
+  const float sx = spriteRenderer->transform().localScale().x;
+  const float halfW = static_cast<float>(w / 2) / ppu * sx;
+  const float halfH = static_cast<float>(h / 2) / ppu * sx;
+  for (const Vec2 p : points) {
+    world().log().Warning(
+        fmt::format("White detected : {},{}", static_cast<int>(p.x), static_cast<int>(p.y)));
+    const Vec3 position{p.x / ppu * sx - halfW, 0, p.y / ppu * sx - halfH};
+    dominos.push_back(
+        &world().Instantiate(*dominoSample, position, Quat::Identity(), &gameObject()));
+  }
+
+  std::stable_sort(dominos.begin(), dominos.end(), [](const auto& a, const auto& b) {
+    return a->transform().position().x < b->transform().position().x;
+  });
+  // A lone domino has no neighbour to face and keeps its rotation.
+  for (const auto& d : dominos) {
+    const Vec3 at = d->transform().position();
+    GameObject* nearest = nullptr;
+    float best = 0;
+    for (const auto& other : dominos) {
+      if (other == d) continue;
+      const float distance = Distance(at, other->transform().position());
+      if (!nearest || distance < best) {
+        nearest = other.get();
+        best = distance;
+      }
+    }
+    if (nearest) d->transform().LookAt(nearest->transform().position(), Vec3::Up());
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/math/vec.h"
+#include "platform/scene/game_object.h"
+
+namespace Platform {
+class SpriteRenderer;
+class Texture;
+}  // namespace Platform
+
+// A layout tool: at start it turns a picture's well-spaced white pixels into a
+// field of dominoes, each facing its nearest neighbour.
+class DominoCreatorTest : public Platform::Reflect<DominoCreatorTest> {
+ public:
+  static constexpr const char* kTypeName = "DominoCreatorTest";
+  static void Describe(Platform::Fields<DominoCreatorTest>& f);
+
+  Platform::Ref<Platform::GameObject> dominoSample;
+  Platform::Ref<Platform::SpriteRenderer> spriteRenderer;
+  std::vector<Platform::Vec2> points;
+  std::vector<Platform::Ref<Platform::GameObject>> dominos;
+
+  void Start() override;
+  // The whole layout from a picture; Start reads the sprite's picture file.
+  void Build(const Platform::Texture& texture);
+};
+
+// Holds two points; nothing reads them.
+class Line : public Platform::Reflect<Line> {
+ public:
+  static constexpr const char* kTypeName = "Line";
+  static void Describe(Platform::Fields<Line>& f);
+
+  Platform::Vec3 p0;
+  Platform::Vec3 p1;
+};

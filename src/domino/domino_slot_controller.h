@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/content/reflect.h"
+#include "platform/math/quat.h"
+#include "platform/scene/ref.h"
+
+class DominoAsset;
+class DominoChainController;
+class DominoController;
+
+// One place in a chain where a domino stands: Open (empty), Claimed (a domino
+// is on its way) or Occupied.
+class DominoSlotController : public Platform::Reflect<DominoSlotController> {
+ public:
+  static constexpr const char* kTypeName = "DominoSlotController";
+  static void Describe(Platform::Fields<DominoSlotController>& f);
+
+  Platform::Ref<DominoAsset> dominoAsset;
+  Platform::Quat dominoRotation;
+  bool isTrigger = false;
+  bool isFull = false;
+  Platform::Ref<DominoChainController> dominoChainController;
+
+  void Awake() override;
+  // The domino has landed: it takes the slot's trigger flag; collider and marker go off.
+  void DominoSetted(DominoController& dominoController);
+  // The fallen domino was cleared: the slot is Open again.
+  void ResetSlot();
+};

@@ -1,0 +1,119 @@
+#include "level/level_controller.h"
+
+#include "core/game_controller.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "level/level_selector.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/content/fields.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "player/player_controller.h"
+
+using namespace Platform;
+using Quillfen::Core::GameController;
+using Quillfen::LevelModule::LevelSelector;
+
+void LevelController::Describe(Fields<LevelController>& f) {
+  f.field("virtualCamera", &LevelController::virtualCamera)
+      .field("dominoChainControllers", &LevelController::dominoChainControllers)
+      .field("dominoDropSpeed", &LevelController::dominoDropSpeed)
+      .field("completeUiActive", &LevelController::completeUiActive)
+      .field("totalDominoCount", &LevelController::totalDominoCount)
+      .field("totalSlotCount", &LevelController::totalSlotCount)
+      .field("dominoCoroutine", &LevelController::dominoCoroutine);
+}
+
+void LevelController::Awake() {
+  dominoChainControllers.clear();
+  for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>())
+    dominoChainControllers.push_back(chain);
+}
+
+void LevelController::Update() {
+  if (!GameController::instance || !GameController::instance->IsRunning()) return;
+  totalDominoCount = 0;
+  totalSlotCount = 0;
+  for (const auto& chain : dominoChainControllers) {
+    if (!chain) continue;
+    totalDominoCount += chain->dominoCount();
+    totalSlotCount += chain->slotCount();
+  }
+  LevelSelector& selector = *LevelSelector::instance;
+  selector.SetLevelProgress(static_cast<float>(totalSlotCount),
+                            static_cast<float>(totalDominoCount));
+  if (completeUiActive || totalDominoCount < totalSlotCount) return;
+
+  completeUiActive = true;
+  if (selector.playerController) {
+    selector.playerController->ResetPlayerPosition();
+    selector.playerController->TogglePlayer(false);
+  }
+  std::vector<DominoController*> triggers;
+  for (DominoController* domino : world().FindObjectsOfType<DominoController>())
+    if (domino->isTrigger) triggers.push_back(domino);
+  if (auto* trigger = world().FindObjectOfType<LevelCompleteTrigger>(true))
+    trigger->SetDomino(triggers, dominoDropSpeed);
+  if (virtualCamera) selector.SetMainCamera(*virtualCamera);
+}
+
+void LevelController::CheckDominosCompleted() {
+  if (!dominoCoroutine) StartCoroutine(CheckDominoIEnumarator());
+}
+
+Routine LevelController::CheckDominoIEnumarator() {
+  dominoCoroutine = true;
+  co_await WhileTrue{[this] {
+    for (const auto& chain : dominoChainControllers)
+      if (chain && chain->anyDroppingDomino()) return true;
+    return false;
+  }};
+  co_await Seconds{1.0f};
+  int slots = 0;
+  int fallen = 0;
+  for (const auto& chain : dominoChainControllers) {
+    if (!chain) continue;
+    slots += chain->slotCount();
+    fallen += chain->settedAndDroppedDominoCount;
+  }
+  if (fallen < slots) {
+    float starts = 0;
+    for (const auto& chain : dominoChainControllers)
+      if (chain) starts = chain->ResetDomino(starts);
+    // A finale that left dominoes standing: give the player back the way on.
+    // The gameplay view returns, the player can move, and the finale is offered
+    // again once every slot is full again.
+    if (completeUiActive) {
+      completeUiActive = false;
+      LevelSelector& selector = *LevelSelector::instance;
+      if (selector.mainCamera) selector.SetMainCamera(*selector.mainCamera);
+      if (selector.playerController) selector.playerController->TogglePlayer(true);
+    }
+  } else {
+    LevelSelector::instance->LevelCompleted();
+  }
+  dominoCoroutine = false;
+}
+
+void LevelCompleteTrigger::Describe(Fields<LevelCompleteTrigger>& f) {
+  f.field("button", &LevelCompleteTrigger::button);
+}
+
+void LevelCompleteTrigger::SetDomino(const std::vector<DominoController*>& dominoControllers,
+                                     float dropSpeed) {
+  gameObject().SetActive(true);
+  StartCoroutine(Effects());
+  if (!button) return;
+  button->onClick.RemoveAllListeners();
+  std::vector<Ref<DominoController>> dominos(dominoControllers.begin(), dominoControllers.end());
+  button->onClick.AddListener(this, [dominos, dropSpeed](LevelCompleteTrigger& self) {
+    for (const auto& domino : dominos)
+      if (domino) domino->DropDomino(Vec3::Zero(), dropSpeed);
+    self.gameObject().SetActive(false);
+  });
+}
+
+Routine LevelCompleteTrigger::Effects() {
+  co_await Seconds{0.5f};
+  LevelSelector::instance->levelCompleteEffects->SetActive(true);
+}

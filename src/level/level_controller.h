@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/scene/ref.h"
+
+namespace Platform {
+class VirtualCamera;
+class Button;
+}  // namespace Platform
+class DominoChainController;
+class DominoController;
+
+// Watches the level's chains: drives the progress bar, offers the finale when
+// every slot is full, and once a topple has come to rest completes the level
+// or clears the fallen dominoes so their slots can be filled again.
+class LevelController : public Platform::Reflect<LevelController> {
+ public:
+  static constexpr const char* kTypeName = "LevelController";
+  static void Describe(Platform::Fields<LevelController>& f);
+
+  Platform::Ref<Platform::VirtualCamera> virtualCamera;
+  std::vector<Platform::Ref<DominoChainController>> dominoChainControllers;
+  float dominoDropSpeed = 0.7f;
+  bool completeUiActive = false;
+  int totalDominoCount = 0;
+  int totalSlotCount = 0;
+  bool dominoCoroutine = false;
+
+  // Called by every domino as it starts to fall.
+  void CheckDominosCompleted();
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  Platform::Routine CheckDominoIEnumarator();
+};
+
+// The level's finishing control: hidden until every slot is filled; its
+// button topples the trigger dominoes.
+class LevelCompleteTrigger : public Platform::Reflect<LevelCompleteTrigger> {
+ public:
+  static constexpr const char* kTypeName = "LevelCompleteTrigger";
+  static void Describe(Platform::Fields<LevelCompleteTrigger>& f);
+
+  Platform::Ref<Platform::Button> button;
+
+  void SetDomino(const std::vector<DominoController*>& dominoControllers, float dropSpeed);
+
+ private:
+  Platform::Routine Effects();
+};

@@ -1,0 +1,214 @@
+#include "level/level_selector.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/game_controller.h"
+#include "core/save_keys.h"
+#include "domino/domino_chain_controller.h"
+#include "guidance/area_arrow_controller.h"
+#include "platform/camera/camera_director.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/content/fields.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/save/save_store.h"
+#include "platform/scene/world.h"
+#include "platform/services/services.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "player/player_controller.h"
+
+namespace Quillfen::LevelModule {
+
+using namespace Platform;
+using Core::GameController;
+using ThirdPersonModule::PlayerController;
+
+LevelSelector* LevelSelector::instance = nullptr;
+
+void LevelSelector::Describe(Fields<LevelSelector>& f) {
+  f.field("mainCameraBrain", &LevelSelector::mainCameraBrain)
+      .field("mainCamera", &LevelSelector::mainCamera)
+      .field("totalLevel", &LevelSelector::totalLevel)
+      .field("levelCompletedUI", &LevelSelector::levelCompletedUI)
+      .field("levelFailedUI", &LevelSelector::levelFailedUI)
+      .field("levelProgressSlider", &LevelSelector::levelProgressSlider)
+      .field("levelProgressText", &LevelSelector::levelProgressText)
+      .field("levelInfoText", &LevelSelector::levelInfoText)
+      .field("levelCompleteMoneyText", &LevelSelector::levelCompleteMoneyText)
+      .field("levelCompleteDominoText", &LevelSelector::levelCompleteDominoText)
+      .field("levelCompleteEffects", &LevelSelector::levelCompleteEffects)
+      .field("levelCompletedFeedbacks", &LevelSelector::levelCompletedFeedbacks)
+      .field("levelFailedFeedbacks", &LevelSelector::levelFailedFeedbacks)
+      .field("OnLevelComplete", &LevelSelector::OnLevelComplete)
+      .field("OnLevelFailed", &LevelSelector::OnLevelFailed)
+      .field("OnLevelLoaded", &LevelSelector::OnLevelLoaded)
+      .field("currentLevel", &LevelSelector::currentLevel)
+      .field("levelLoaded", &LevelSelector::levelLoaded)
+      .field("playerController", &LevelSelector::playerController)
+      .method("LoadScene", &LevelSelector::LoadScene)
+      .method("LevelCompleted", &LevelSelector::LevelCompleted)
+      .method("LevelFailed", &LevelSelector::LevelFailed);
+}
+
+VirtualCamera* LevelSelector::_mainCamera() const { return mainCamera.get(); }
+
+void LevelSelector::Awake() {
+  instance = this;
+  world().services().publisher.GameStarted();
+  LoadGame();
+  sceneLoadedListener_ = world().sceneLoaded.AddListener(
+      this, [](LevelSelector& self, const SceneInfo& scene) { self.OnSceneLoaded(scene); });
+  LoadScene();
+}
+
+void LevelSelector::OnDestroy() {
+  world().sceneLoaded.RemoveListener(sceneLoadedListener_);
+  if (instance == this) instance = nullptr;
+}
+
+void LevelSelector::LoadGame() {
+  SaveStore& save = world().save();
+  if (save.HasKey(Core::SaveKeys::kLevel)) {
+    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+  } else {
+    save.SetInt(Core::SaveKeys::kLevel, currentLevel);
+  }
+}
+
+void LevelSelector::LoadScene() {
+  OnLevelComplete.RemoveAllListeners();
+  OnLevelFailed.RemoveAllListeners();
+  if (levelLoaded) world().UnloadSceneAsync(activeLevel);
+  // The levels repeat from the first after the last one.
+  const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
+  world().LoadScene(fmt::format("Scenes/Levels/{}", index), LoadSceneMode::Additive);
+}
+
+void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
+  world().log().Info("Scene Loaded :  " + scene.path);
+  if (scene.path.find("Levels") == std::string::npos) return;
+
+  PlayerController* player = world().FindObjectOfType<PlayerController>(true);
+  if (!player) {
+    world().log().Error(scene.path +
+                        ": no PlayerController in the loaded scenes; the level cannot start");
+    return;
+  }
+  playerController = player;
+  player->gameObject().SetActive(true);
+  player->TogglePlayer(true);
+  GameController::instance->ToggleGame(true);
+  levelCompleteEffects->SetActive(false);
+  if (levelCompletedUI) levelCompletedUI->SetActive(false);
+  if (levelFailedUI) levelFailedUI->SetActive(false);
+  levelLoaded = true;
+  activeLevel = scene.handle;
+  if (levelInfoText) levelInfoText->text = fmt::format("Level {}", currentLevel + 1);
+  Services& services = world().services();
+  services.publisher.LevelStarted(currentLevel, 0);
+  services.analytics.ProgressionEvent(ProgressionStatus::Start,
+                                      fmt::format("Level{}", currentLevel));
+  OnLevelLoaded.Invoke();
+}
+
+void LevelSelector::LevelCompleted() {
+  GameController& game = *GameController::instance;
+  if (!game.IsRunning()) return;
+  game.ToggleGame(false);
+
+  int count = 0;
+  for (const DominoChainController* chain : world().FindObjectsOfType<DominoChainController>())
+    count += chain->slotCount();
+  levelCompleteDominoText->text = std::to_string(count);
+  levelCompleteMoneyText->text = std::to_string(count);
+  if (levelCompletedUI) {
+    levelCompletedUI->SetActive(true);
+    game.RefreshLayoutGroupsImmediateAndRecursive(*levelCompletedUI);
+  }
+  if (levelCompletedFeedbacks) levelCompletedFeedbacks->PlayFeedbacks();
+  Services& services = world().services();
+  services.publisher.LevelCompleted(currentLevel, 0);
+  services.analytics.ProgressionEvent(ProgressionStatus::Complete,
+                                      fmt::format("Level{}", currentLevel));
+  currentLevel += 1;
+  world().save().SetInt(Core::SaveKeys::kLevel, currentLevel);
+  OnLevelComplete.Invoke();
+}
+
+void LevelSelector::LevelFailed() {
+  GameController& game = *GameController::instance;
+  if (!game.IsRunning()) return;
+  game.ToggleGame(false);
+  Services& services = world().services();
+  services.publisher.LevelFailed(currentLevel, 0);
+  services.analytics.ProgressionEvent(ProgressionStatus::Fail,
+                                      fmt::format("Level{}", currentLevel));
+  if (levelFailedUI) levelFailedUI->SetActive(true);
+  if (levelFailedFeedbacks) levelFailedFeedbacks->PlayFeedbacks();
+  OnLevelFailed.Invoke();
+}
+
+void LevelSelector::SetLevelProgress(float max, float value) {
+  if (levelProgressSlider) {
+    levelProgressSlider->minValue = 0;
+    levelProgressSlider->maxValue = max;
+    levelProgressSlider->SetValue(value);
+  }
+  if (levelProgressText) {
+    // A level without slots has nothing left to fill.
+    const int percent = max > 0 ? std::min(RoundToEven(value / max * 100.0f), 100) : 100;
+    levelProgressText->text = std::to_string(percent) + "%";
+  }
+}
+
+int LevelSelector::ActivePriority() const {
+  const VirtualCamera* active = mainCameraBrain->ActiveVirtualCamera();
+  return active ? active->priority : 0;
+}
+
+void LevelSelector::SetMainCamera(VirtualCamera& virtualCamera) {
+  virtualCamera.priority = ActivePriority() + 1;
+}
+
+Routine LevelSelector::ZoomIn(Ref<Core::AreaArrowController> areaArrowController) {
+  if (playerController) playerController->TogglePlayer(false);
+  if (areaArrowController && areaArrowController->virtualCamera)
+    areaArrowController->virtualCamera->priority = ActivePriority() + 1;
+  co_await Seconds{2.0f};
+  mainCamera->priority = ActivePriority() + 1;
+  if (playerController) playerController->TogglePlayer(true);
+}
+
+void LevelText::Describe(Fields<LevelText>& f) {
+  f.field("currentLevel", &LevelText::currentLevel);
+}
+
+void LevelText::LoadGame() {
+  SaveStore& save = world().save();
+  if (save.HasKey(Core::SaveKeys::kLevel)) {
+    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+  } else {
+    save.SetInt(Core::SaveKeys::kLevel, currentLevel);
+  }
+}
+
+void LevelText::Show() {
+  if (text) text->text = "Level " + std::to_string(currentLevel + 1);
+}
+
+void LevelText::Awake() {
+  LoadGame();
+  text = GetComponent<Text>();
+  Show();
+}
+
+void LevelText::OnEnable() {
+  LoadGame();
+  Show();
+}
+
+}  // namespace Quillfen::LevelModule

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/content/reflect.h"
+#include "platform/math/mat4.h"
+#include "platform/math/rgba.h"
+
+namespace Platform {
+
+// The view the renderer draws, from its object's position and rotation, looking along +Z.
+class Camera : public Reflect<Camera> {
+ public:
+  static constexpr const char* kTypeName = "Camera";
+  static void Describe(Fields<Camera>& f);
+
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+  Mat4 ViewMatrix() const;
+  Mat4 ProjectionMatrix(float aspect) const;
+  // Screen pixels from the bottom-left corner of the current screen; z is the distance in
+  // front of the camera (negative behind it).
+  Vec3 WorldToScreenPoint(Vec3 worldPosition) const;
+};
+
+}  // namespace Platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/content/load_context.h"
+#include "platform/content/reflect.h"
+#include "platform/scene/world.h"
+
+namespace Platform {
+
+// Every type the content may name ("type": "PlayerController").
+class TypeRegistry {
+ public:
+  template <class T>
+  void Add() {
+    Add(TypeOf<T>());
+  }
+  void Add(const TypeInfo& type);
+  const TypeInfo* Find(const std::string& name) const;
+
+ private:
+  std::vector<const TypeInfo*> types_;
+};
+
+// The content under assets/: template objects and data assets, each loaded once
+// and shared; scene files are read through it too. Asset paths are relative and
+// without ".json" ("Prefabs/Domino", "Dominoes/Red").
+class AssetDatabase : public Subsystem {
+ public:
+  AssetDatabase(World& world, const TypeRegistry& types, std::string root);
+  ~AssetDatabase() override;
+
+  const TypeRegistry& types() const { return types_; }
+  const std::string& root() const { return root_; }
+  std::string FileOf(const std::string& path) const { return root_ + "/" + path + ".json"; }
+
+  // A template object, kept outside the live scenes; copies of it are made with
+  // World::Instantiate.
+  GameObject& Template(const std::string& path, LoadContext& from, const std::string& at);
+  DataAsset& Asset(const std::string& path, LoadContext& from, const std::string& at);
+  // For code: null and a located message when the content is bad.
+  GameObject* Template(const std::string& path, std::string* error);
+  template <class T>
+  T* Asset(const std::string& path, std::string* error) {
+    DataAsset* asset = LoadAssetOrNull(path, error);
+    T* typed = dynamic_cast<T*>(asset);
+    if (asset && !typed && error) *error = FileOf(path) + ": expected a " + T::kTypeName;
+    return typed;
+  }
+
+  // Reads and parses one content file; ContentError when it is missing or bad.
+  nlohmann::json ReadJson(const std::string& path) const;
+  // Builds one object (and its children) described at `at` in the file.
+  GameObject& BuildObject(const nlohmann::json& j, LoadContext& ctx, const std::string& at,
+                          Scene& scene, GameObject* parent);
+  // Fills a scene from assets/<scene path>.json; ContentError on bad content.
+  void BuildScene(Scene& scene);
+  void LoadProjectSettings(ProjectSettings& settings);
+
+ private:
+  void CheckPath(const std::string& path, LoadContext* from, const std::string& at) const;
+  DataAsset* LoadAssetOrNull(const std::string& path, std::string* error);
+  // `inherited`: the components of a template copy that no entry has overridden yet.
+  void LoadComponent(GameObject& go, const nlohmann::json& j, LoadContext& ctx,
+                     const std::string& at, std::vector<Component*>& inherited);
+  Scene& TemplateScene();
+
+  World& world_;
+  const TypeRegistry& types_;
+  std::string root_;
+  Scene* templateScene_ = nullptr;
+  std::map<std::string, Ref<GameObject>> templates_;
+  std::map<std::string, std::unique_ptr<DataAsset>> assets_;
+  std::set<std::string> loading_;  // to refuse a template that contains itself
+};
+
+// Scenes come from the content files.
+class ContentSceneSource : public SceneSource {
+ public:
+  bool BuildScene(World& world, Scene& scene, std::string* error) override;
+};
+
+// The world as JSON: scenes, objects, active flags, world positions and
+// rotations, every component's fields.
+nlohmann::json DumpWorld(World& world);
+
+}  // namespace Platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Object;
+class LoadContext;
+class DumpContext;
+class Remap;
+
+// One reflected field: the single description that loading, copying on
+// instantiate and debug dumps all go through.
+struct FieldInfo {
+  std::string name;
+  std::function<void(Object&, const nlohmann::json&, LoadContext&, const std::string& at)> load;
+  std::function<nlohmann::json(const Object&, const DumpContext&)> dump;
+  std::function<void(Object& dst, const Object& src, const Remap&)> copy;
+};
+
+// A method the content can wire to a signal (a button's click, say).
+struct MethodInfo {
+  std::string name;
+  std::function<void(Object&)> call;
+};
+
+// Which per-frame callbacks a component type overrides, so the world only
+// calls the ones that do something.
+enum CallbackBits : unsigned {
+  kCallsUpdate = 1u << 0,
+  kCallsFixedUpdate = 1u << 1,
+  kCallsLateUpdate = 1u << 2,
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  bool isComponent = false;
+  unsigned callbacks = 0;
+  std::function<std::unique_ptr<Object>()> create;
+  std::vector<FieldInfo> fields;  // base fields first
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* FindField(const std::string& fieldName) const;
+  const MethodInfo* FindMethod(const std::string& methodName) const;
+  bool IsA(const TypeInfo& other) const;
+};
+
+}  // namespace Platform

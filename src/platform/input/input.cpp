@@ -1,0 +1,70 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+void Input::Press(int fingerId, Vec2 position) {
+  Finger finger;
+  finger.id = fingerId;
+  finger.pending.push_back({EventKind::Press, position});
+  fingers_.push_back(std::move(finger));
+}
+
+Input::Finger* Input::Live(int id) {
+  std::vector<Finger>& fingers = fingers_;
+  // The newest finger with this id: an id can come back after it was lifted.
+  for (auto it = fingers.rbegin(); it != fingers.rend(); ++it)
+    if (it->id == id && !it->retired) return &*it;
+  return nullptr;
+}
+
+void Input::Move(int fingerId, Vec2 position) {
+  if (Finger* f = Live(fingerId)) f->pending.push_back({EventKind::Move, position});
+}
+
+void Input::Release(int fingerId, Vec2 position) {
+  if (Finger* f = Live(fingerId)) f->pending.push_back({EventKind::Release, position});
+}
+
+void Input::Cancel(int fingerId) {
+  if (Finger* f = Live(fingerId)) f->pending.push_back({EventKind::Cancel, Vec2{}});
+}
+
+void Input::BeginFrame() {
+  touches_.clear();
+  for (Finger& f : fingers_) {
+    TouchPhase phase = TouchPhase::Stationary;
+    bool ends = false;
+    if (!f.seen) {
+      // The press plus any moves up to (not including) a release.
+      f.position = f.pending.front().position;
+      f.pending.pop_front();
+      while (!f.pending.empty() && f.pending.front().kind == EventKind::Move) {
+        f.position = f.pending.front().position;
+        f.pending.pop_front();
+      }
+      f.seen = true;
+      phase = TouchPhase::Began;
+    } else {
+      while (!f.pending.empty() && !ends) {
+        Event e = f.pending.front();
+        f.pending.pop_front();
+        // A cancel has no position of its own: the touch ends where it last was.
+        if (e.kind != EventKind::Cancel) f.position = e.position;
+        if (e.kind == EventKind::Release) phase = TouchPhase::Ended, ends = true;
+        if (e.kind == EventKind::Cancel) phase = TouchPhase::Canceled, ends = true;
+      }
+      if (!ends)
+        phase = Approx(f.position, f.reported) ? TouchPhase::Stationary : TouchPhase::Moved;
+    }
+    f.reported = f.position;
+    touches_.push_back({f.id, phase, f.position});
+    f.retired = ends;
+  }
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.retired; }),
+      fingers_.end());
+}
+
+}  // namespace Platform

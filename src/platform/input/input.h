@@ -1,0 +1,63 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/math/vec.h"
+
+namespace Platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;  // pixels from the bottom-left corner
+};
+
+// The touches the game sees this frame. A host (window, page, script, bot)
+// reports raw finger events as they happen; at the start of each frame's input
+// step they become per-frame touches with phases, in finger-down order. A finger
+// that goes down and up within one frame is seen as began, then ended the next.
+class Input {
+ public:
+  void Press(int fingerId, Vec2 position);
+  void Move(int fingerId, Vec2 position);
+  void Release(int fingerId, Vec2 position);
+  void Cancel(int fingerId);
+
+  void BeginFrame();
+
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
+
+ private:
+  enum class EventKind { Press, Move, Release, Cancel };
+  struct Event {
+    EventKind kind;
+    Vec2 position;
+  };
+  struct Finger {
+    int id = 0;
+    bool seen = false;  // reported as began already
+    bool retired = false;
+    Vec2 position;
+    Vec2 reported;
+    std::deque<Event> pending;
+  };
+
+  Finger* Live(int id);
+
+  std::vector<Finger> fingers_;  // in finger-down order
+  std::vector<Touch> touches_;
+  int screenWidth_ = 1080;
+  int screenHeight_ = 1920;
+};
+
+}  // namespace Platform

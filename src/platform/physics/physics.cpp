@@ -1,0 +1,816 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/content/asset_database.h"
+#include "platform/physics/physics_impl.h"
+#include "platform/physics/physics_math.h"
+#include "platform/scene/game_object.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kMinMass = 1e-4f;
+
+int LayerIndex(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+float Axis(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape, Vec3 scale) {
+  const Vec3 s = Abs(scale);
+  using Kind = Collider::Shape::Kind;
+  if (shape.kind == Kind::Sphere) {
+    const float radius = std::fabs(shape.radius) * std::max({s.x, s.y, s.z});
+    return std::make_unique<btSphereShape>(std::max(radius, kMinExtent));
+  }
+  if (shape.kind == Kind::Capsule) {
+    const int axis = std::clamp(shape.direction, 0, 2);
+    const float across = std::max(Axis(s, (axis + 1) % 3), Axis(s, (axis + 2) % 3));
+    const float radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
+    // Bullet's height is the straight part between the two round ends.
+    const float straight = std::max(std::fabs(shape.height) * Axis(s, axis) - 2 * radius, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+    return std::make_unique<btCapsuleShape>(radius, straight);
+  }
+  const Vec3 half = Scale(Abs(shape.size), s) * 0.5f;
+  return std::make_unique<btBoxShape>(ToBt(Max(half, {kMinExtent, kMinExtent, kMinExtent})));
+}
+
+// Where a collider's shape sits in the world.
+btTransform ShapePose(const Collider& c) {
+  const Transform& t = c.transform();
+  return Pose(t.TransformPoint(c.center()), t.rotation());
+}
+
+// Where it sits in its body's frame.
+btTransform Offset(const Transform& body, const Collider& c) {
+  return Pose(body).inverseTimes(ShapePose(c));
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+  return (a.getOrigin() - b.getOrigin()).length2() < 1e-8f &&
+         std::fabs(a.getRotation().dot(b.getRotation())) > 1 - 1e-6f;
+}
+
+btVector3 LinearFactor(int constraints) {
+  return {constraints & Rigidbody::FreezePositionX ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezePositionY ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezePositionZ ? 0.0f : 1.0f};
+}
+
+btVector3 AngularFactor(int constraints) {
+  return {constraints & Rigidbody::FreezeRotationX ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezeRotationY ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+// Drag is a rate per second; Bullet keeps (1 - damping) of the speed per second.
+btScalar Damping(float drag) { return 1 - std::exp(-std::max(drag, 0.0f)); }
+
+PhysicsBody* BodyOf(const btCollisionObject& o) {
+  return o.getUserIndex() == kBodyObject ? static_cast<PhysicsBody*>(o.getUserPointer()) : nullptr;
+}
+
+PhysicsCollider* RecordOf(const btCollisionObject& o) {
+  return o.getUserIndex() == kBodyObject ? nullptr
+                                          : static_cast<PhysicsCollider*>(o.getUserPointer());
+}
+
+// The collider a contact names: a child of a body's compound, or the object itself.
+PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
+  if (PhysicsBody* body = BodyOf(o)) {
+    if (child < 0 || child >= static_cast<int>(body->solids.size())) return nullptr;
+    return body->solids[static_cast<size_t>(child)];
+  }
+  return RecordOf(o);
+}
+
+bool Movable(const btCollisionObject& o) {
+  const PhysicsBody* body = BodyOf(o);
+  return body && !body->kinematic && !body->frozen;
+}
+
+struct Overlaps : btBroadphaseAabbCallback {
+  explicit Overlaps(std::vector<btCollisionObject*>& found) : out(found) { out.clear(); }
+  bool process(const btBroadphaseProxy* proxy) override {
+    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<btCollisionObject*>& out;
+};
+
+// The contacts of one trigger with one other object, deepest first.
+struct TriggerHits : btCollisionWorld::ContactResultCallback {
+  explicit TriggerHits(const btCollisionObject* trigger) : ghost(trigger) {}
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper*, int, int index1) override {
+    if (p.getDistance() > 0) return 0;
+    const bool ghostFirst = w0->getCollisionObject() == ghost;
+    hits.push_back({ghostFirst ? index1 : index0, p.getDistance(),
+                    FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f)});
+    return 0;
+  }
+  struct Hit {
+    int child;
+    float distance;
+    Vec3 point;
+  };
+  const btCollisionObject* ghost;
+  std::vector<Hit> hits;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- filters
+
+bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                        btBroadphaseProxy* p1) const {
+  struct Side {
+    const PhysicsBody* body = nullptr;
+    bool trigger = false;
+    int layer = 0;
+  };
+  auto side = [](const btBroadphaseProxy* proxy) {
+    const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    Side s;
+    if (const PhysicsBody* body = BodyOf(o)) {
+      s.body = body;
+      s.layer = body->layer;
+    } else {
+      const PhysicsCollider& c = *RecordOf(o);
+      s.body = c.body;
+      s.trigger = c.trigger;
+      s.layer = c.layer;
+    }
+    return s;
+  };
+  const Side a = side(p0);
+  const Side b = side(p1);
+  if (!settings.LayersCollide(a.layer, b.layer)) return false;
+  if (a.body && a.body == b.body) return false;
+  if (a.trigger || b.trigger) return a.body || b.body;
+  // Two solids meet when one of them can be pushed, or when a kinematic body
+  // sweeps into a frozen one.
+  auto moves = [](const PhysicsBody* body) { return body && !body->kinematic && !body->frozen; };
+  if (moves(a.body) || moves(b.body)) return true;
+  return a.body && b.body &&
+         ((a.body->kinematic && b.body->frozen) || (b.body->kinematic && a.body->frozen));
+}
+
+bool Physics::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
+                                               const btCollisionObject* b) {
+  return a->hasContactResponse() && b->hasContactResponse() &&
+         btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool Physics::Impl::Dispatcher::needsResponse(const btCollisionObject* a,
+                                              const btCollisionObject* b) {
+  return (Movable(*a) || Movable(*b)) && btCollisionDispatcher::needsResponse(a, b);
+}
+
+bool Physics::Impl::PairLess::operator()(const Pair& x, const Pair& y) const {
+  return std::tie(x.a->order, x.a->serial, x.b->order, x.b->serial, x.trigger) <
+         std::tie(y.a->order, y.a->serial, y.b->order, y.b->serial, y.trigger);
+}
+
+// ---------------------------------------------------------------- set-up
+
+Physics::Impl::Impl(World& world)
+    : world_(world),
+      filter_(world.settings()),
+      dispatcher_(&config_),
+      dynamics_(&dispatcher_, &broadphase_, &solver_, &config_),
+      gravity_(0, -9.81f, 0),
+      layerMatrix_(world.settings().collisionMask) {
+  btOverlappingPairCache* pairs = broadphase_.getOverlappingPairCache();
+  pairs->setOverlapFilterCallback(&filter_);
+  pairs->setInternalGhostPairCallback(&ghostPairs_);
+  // Sleeping and static objects keep their bounds until we move them.
+  dynamics_.setForceUpdateAllAabbs(false);
+  dynamics_.setGravity(gravity_);
+}
+
+Physics::Impl::~Impl() {
+  for (const auto& b : bodies_) {
+    TakeOut(*b);
+    if (b->rigidbody) {
+      b->rigidbody->body_ = nullptr;
+      b->rigidbody->physics_ = nullptr;
+    }
+  }
+  for (const auto& c : colliders_) {
+    if (c->object) dynamics_.removeCollisionObject(c->object.get());
+    if (c->collider) {
+      c->collider->record_ = nullptr;
+      c->collider->physics_ = nullptr;
+    }
+  }
+}
+
+Vec3 Physics::Impl::gravity() const { return FromBt(gravity_); }
+
+void Physics::Impl::SetGravity(Vec3 gravity) {
+  gravity_ = ToBt(gravity);
+  dynamics_.setGravity(gravity_);
+  // Bullet only tells the bodies that are awake.
+  for (const auto& b : bodies_) {
+    if (!b->body || !b->rigidbody || b->kinematic || !b->rigidbody->useGravity_) continue;
+    b->body->setGravity(gravity_);
+    if (!b->frozen) b->body->activate();
+  }
+}
+
+// ---------------------------------------------------------------- registration
+
+void Physics::Impl::Register(Rigidbody& rigidbody) {
+  auto record = std::make_unique<PhysicsBody>();
+  PhysicsBody& b = *record;
+  b.rigidbody = &rigidbody;
+  rigidbody.body_ = &b;
+  bodies_.push_back(std::move(record));
+  Queue(b);
+  // Colliders on its object and below may belong to it now.
+  for (Collider* c : rigidbody.gameObject().GetComponentsInChildren<Collider>())
+    if (c->record_) Queue(*c->record_);
+}
+
+void Physics::Impl::Unregister(Rigidbody& rigidbody) {
+  PhysicsBody& b = *rigidbody.body_;
+  rigidbody.body_ = nullptr;
+  b.rigidbody = nullptr;
+  for (PhysicsCollider* c : b.solids) Queue(*c);
+  for (PhysicsCollider* c : b.triggers) Queue(*c);
+  Queue(b);
+  anyGone_ = true;
+}
+
+void Physics::Impl::Register(Collider& collider) {
+  auto record = std::make_unique<PhysicsCollider>();
+  if (collider.order_ == 0) collider.order_ = ++lastOrder_;
+  record->collider = &collider;
+  record->order = collider.order_;
+  record->serial = ++serial_;
+  collider.record_ = record.get();
+  Queue(*record);
+  colliders_.push_back(std::move(record));
+}
+
+void Physics::Impl::Unregister(Collider& collider) {
+  PhysicsCollider& c = *collider.record_;
+  collider.record_ = nullptr;
+  c.collider = nullptr;
+  Queue(c);
+  anyGone_ = true;
+}
+
+void Physics::Impl::Queue(PhysicsBody& b) {
+  TakeOut(b);
+  if (b.queued) return;
+  b.queued = true;
+  pendingBodies_.push_back(&b);
+}
+
+void Physics::Impl::Queue(PhysicsCollider& c) {
+  if (c.queued) return;
+  c.queued = true;
+  pendingColliders_.push_back(&c);
+}
+
+// Everything about the body, its shapes included, is taken in again.
+void Physics::Impl::Requeue(PhysicsBody& b) {
+  Queue(b);
+  for (PhysicsCollider* c : b.solids) Queue(*c);
+  for (PhysicsCollider* c : b.triggers) Queue(*c);
+}
+
+void Physics::Impl::WantsTarget(PhysicsBody& b) {
+  if (!b.movePosition && !b.moveRotation) targets_.push_back(&b);
+}
+
+void Physics::Impl::TakeOut(PhysicsBody& b) {
+  if (!b.inWorld) return;
+  dynamics_.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+PhysicsBody* Physics::Impl::FindBody(const Collider& collider) const {
+  for (const GameObject* go = &collider.gameObject(); go; go = go->parent())
+    if (const Rigidbody* rb = go->GetComponent<Rigidbody>(); rb && rb->body_) return rb->body_;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- building
+
+void Physics::Impl::ProcessPending() {
+  // Colliders first: they decide which bodies must be rebuilt.
+  std::vector<PhysicsCollider*> colliders;
+  colliders.swap(pendingColliders_);
+  for (PhysicsCollider* c : colliders) {
+    c->queued = false;
+    Detach(*c);
+    if (c->collider) Attach(*c);
+  }
+  std::vector<PhysicsBody*> bodies;
+  bodies.swap(pendingBodies_);
+  for (PhysicsBody* b : bodies) {
+    b->queued = false;
+    if (b->rigidbody) Build(*b);
+  }
+  if (!anyGone_) return;
+  anyGone_ = false;
+  targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                [](const PhysicsBody* b) { return !b->rigidbody; }),
+                 targets_.end());
+  bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(),
+                               [](const std::unique_ptr<PhysicsBody>& b) { return !b->rigidbody; }),
+                bodies_.end());
+  colliders_.erase(
+      std::remove_if(colliders_.begin(), colliders_.end(),
+                     [](const std::unique_ptr<PhysicsCollider>& c) { return !c->collider; }),
+      colliders_.end());
+}
+
+void Physics::Impl::Detach(PhysicsCollider& c) {
+  if (c.object) {
+    dynamics_.removeCollisionObject(c.object.get());
+    c.object.reset();
+  }
+  if (PhysicsBody* b = c.body) {
+    std::vector<PhysicsCollider*>& list = c.trigger ? b->triggers : b->solids;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    // Out of the world before its compound loses the shape.
+    if (!c.trigger) Queue(*b);
+    c.body = nullptr;
+  }
+  c.onBodyObject = false;
+  c.shape.reset();
+}
+
+void Physics::Impl::Attach(PhysicsCollider& c) {
+  const Collider& collider = *c.collider;
+  const Transform& t = collider.transform();
+  c.trigger = collider.isTrigger_;
+  c.layer = LayerIndex(collider.gameObject().layer());
+  c.version = t.HierarchyVersion();
+  c.scale = t.lossyScale();
+  c.shape = MakeShape(collider.shape(), c.scale);
+  c.body = FindBody(collider);
+  MarkChanged(c);
+  btTransform pose = ShapePose(collider);
+  if (c.body) {
+    const Transform& bodyTransform = c.body->rigidbody->transform();
+    c.onBodyObject = &bodyTransform == &t;
+    c.offset = Offset(bodyTransform, collider);
+    if (!c.trigger) {
+      c.body->solids.push_back(&c);
+      Queue(*c.body);
+      return;
+    }
+    c.body->triggers.push_back(&c);
+    pose = Pose(bodyTransform) * c.offset;
+  }
+  if (c.trigger) {
+    c.object = std::make_unique<btGhostObject>();
+    c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  } else {
+    c.object = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(0, nullptr, c.shape.get()));
+  }
+  btCollisionObject& object = *c.object;
+  object.setCollisionShape(c.shape.get());
+  object.setWorldTransform(pose);
+  object.setUserIndex(c.trigger ? kTriggerObject : kStaticObject);
+  object.setUserPointer(&c);
+  if (c.trigger) {
+    dynamics_.addCollisionObject(&object);
+    // Never simulated: we move it and test it ourselves.
+    object.forceActivationState(DISABLE_SIMULATION);
+  } else {
+    dynamics_.addRigidBody(static_cast<btRigidBody*>(&object));
+  }
+  dynamics_.updateSingleAabb(&object);
+}
+
+void Physics::Impl::Build(PhysicsBody& b) {
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  TakeOut(b);
+  const bool kinematic = rb.isKinematic_;
+  const bool frozen = !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+  const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
+
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = &noShape_;
+  btVector3 inertia(0, 0, 0);
+  // Nothing moves a frozen body, so it gets the infinite mass of a static one.
+  const btScalar mass = kinematic || frozen ? 0 : std::max(rb.mass_, kMinMass);
+  if (!b.solids.empty()) {
+    compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    for (PhysicsCollider* c : b.solids) compound->addChildShape(c->offset, c->shape.get());
+    shape = compound.get();
+    if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+  }
+  if (!b.body) {
+    b.body = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+  } else {
+    b.body->setCollisionShape(shape);
+    b.body->setMassProps(mass, inertia);
+  }
+  b.compound = std::move(compound);
+
+  btRigidBody& body = *b.body;
+  // A zero mass makes Bullet call the body static; ours are dynamic or kinematic.
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  const btVector3 linear = kinematic ? btVector3(1, 1, 1) : LinearFactor(rb.constraints_);
+  const btVector3 angular = kinematic ? btVector3(1, 1, 1) : AngularFactor(rb.constraints_);
+  body.setLinearFactor(linear);
+  body.setAngularFactor(angular);
+  if (kinematic) {
+    rb.velocity_ = rb.angularVelocity_ = Vec3::Zero();
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else if (fresh) {
+    body.setLinearVelocity(ToBt(rb.velocity_) * linear);
+    body.setAngularVelocity(ToBt(rb.angularVelocity_) * angular);
+  } else {
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+  }
+  body.setDamping(Damping(rb.drag_), Damping(rb.angularDrag_));
+  const bool falls = !kinematic && rb.useGravity_;
+  body.setFlags(falls ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                      : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  const btTransform pose = Pose(t);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setUserIndex(kBodyObject);
+  body.setUserPointer(&b);
+
+  b.kinematic = kinematic;
+  b.frozen = frozen;
+  b.layer = LayerIndex(rb.gameObject().layer());
+  b.version = t.HierarchyVersion();
+  b.scale = t.lossyScale();
+  dynamics_.addRigidBody(&body);
+  body.setGravity(falls ? gravity_ : btVector3(0, 0, 0));
+  body.forceActivationState(ACTIVE_TAG);
+  body.setDeactivationTime(0);
+  b.inWorld = true;
+  MarkChanged(b);
+  FollowBody(b);
+}
+
+void Physics::Impl::FollowBody(PhysicsBody& b) {
+  const btTransform& pose = b.body->getWorldTransform();
+  for (PhysicsCollider* c : b.triggers) {
+    if (!c->object) continue;
+    c->object->setWorldTransform(pose * c->offset);
+    dynamics_.updateSingleAabb(c->object.get());
+  }
+}
+
+// ---------------------------------------------------------------- the step
+
+void Physics::Impl::MarkChanged(PhysicsBody& b) {
+  if (b.changedStep == step_) return;
+  b.changedStep = step_;
+  changedBodies_.push_back(&b);
+}
+
+void Physics::Impl::MarkChanged(PhysicsCollider& c) {
+  if (c.changedStep == step_) return;
+  c.changedStep = step_;
+  changedColliders_.push_back(&c);
+}
+
+bool Physics::Impl::Changed(const PhysicsCollider& c) const {
+  return c.changedStep == step_ || (c.body && c.body->changedStep == step_);
+}
+
+bool Physics::Impl::Changed(const btCollisionObject& o) const {
+  if (const PhysicsBody* b = BodyOf(o)) return b->changedStep == step_;
+  return Changed(*RecordOf(o));
+}
+
+void Physics::Impl::Step(float dt) {
+  ++step_;
+  changedBodies_.clear();
+  changedColliders_.clear();
+  if (world_.settings().collisionMask != layerMatrix_) {
+    // Bullet filters a pair once, when it forms, so every object is added anew.
+    layerMatrix_ = world_.settings().collisionMask;
+    for (const auto& b : bodies_)
+      if (b->rigidbody) Queue(*b);
+    for (const auto& c : colliders_) Queue(*c);
+  }
+  // Pairs of colliders that are gone end without an event.
+  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
+                                 [](const Pair& p) { return !p.a->collider || !p.b->collider; }),
+                  touching_.end());
+  TakeInTransforms();
+  ProcessPending();
+  ApplyTargets();
+  dynamics_.stepSimulation(dt, 0);
+  WriteBack();
+  FindPairs();
+  for (const Pair& p : exits_) Deliver(EventKind::TriggerExit, p);
+  for (const Pair& p : enters_)
+    Deliver(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p);
+}
+
+// What game code did to the transforms since the last step.
+void Physics::Impl::TakeInTransforms() {
+  for (const auto& record : bodies_) {
+    PhysicsBody& b = *record;
+    if (!b.inWorld) continue;  // rebuilt from its transform anyway
+    const Transform& t = b.rigidbody->transform();
+    const uint64_t version = t.HierarchyVersion();
+    if (LayerIndex(b.rigidbody->gameObject().layer()) != b.layer ||
+        (version != b.version && !Approx(t.lossyScale(), b.scale))) {
+      Requeue(b);
+      continue;
+    }
+    if (version != b.version) {
+      b.version = version;
+      const btTransform pose = Pose(t);
+      b.body->setWorldTransform(pose);
+      b.body->setInterpolationWorldTransform(pose);
+      b.body->activate(true);
+      b.movedStep = step_;
+      MarkChanged(b);
+      FollowBody(b);
+    }
+    if (b.body->isActive()) MarkChanged(b);
+  }
+  for (const auto& record : colliders_) {
+    PhysicsCollider& c = *record;
+    if (!c.collider || c.queued || c.onBodyObject) continue;
+    const Transform& t = c.collider->transform();
+    if (LayerIndex(c.collider->gameObject().layer()) != c.layer) {
+      Queue(c);
+      continue;
+    }
+    const uint64_t version = t.HierarchyVersion();
+    if (version == c.version) continue;
+    if (FindBody(*c.collider) != c.body || !Approx(t.lossyScale(), c.scale) ||
+        (c.body && !SamePose(Offset(c.body->rigidbody->transform(), *c.collider), c.offset))) {
+      Queue(c);
+      continue;
+    }
+    c.version = version;
+    if (c.body) continue;  // moved along with its body
+    // A static collider was moved.
+    btCollisionObject& object = *c.object;
+    btVector3 oldMin, oldMax;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), oldMin, oldMax);
+    object.setWorldTransform(ShapePose(*c.collider));
+    dynamics_.updateSingleAabb(&object);
+    MarkChanged(c);
+    if (!c.trigger) WakeAround(object, oldMin, oldMax);
+  }
+}
+
+// Bodies that rested on or against a static collider that moved away.
+void Physics::Impl::WakeAround(const btCollisionObject& o, const btVector3& oldMin,
+                               const btVector3& oldMax) {
+  btVector3 min, max;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+  min.setMin(oldMin);
+  max.setMax(oldMax);
+  Overlaps overlaps(overlaps_);
+  broadphase_.aabbTest(min, max, overlaps);
+  for (btCollisionObject* other : overlaps_)
+    if (Movable(*other)) other->activate();
+}
+
+void Physics::Impl::ApplyTargets() {
+  for (PhysicsBody* b : targets_) {
+    btRigidBody& body = *b->body;
+    btTransform pose = body.getWorldTransform();
+    if (b->movePosition) pose.setOrigin(ToBt(*b->movePosition));
+    if (b->moveRotation) pose.setRotation(ToBt(*b->moveRotation));
+    b->movePosition.reset();
+    b->moveRotation.reset();
+    body.setWorldTransform(pose);
+    // A kinematic body keeps its last pose as the start of the sweep, from which
+    // Bullet derives its speed; a dynamic one is simply put there.
+    if (!b->kinematic) body.setInterpolationWorldTransform(pose);
+    body.activate(true);
+    b->targetApplied = true;
+    b->movedStep = step_;
+    MarkChanged(*b);
+    FollowBody(*b);
+  }
+  targets_.clear();
+}
+
+void Physics::Impl::WriteBack() {
+  written_.clear();
+  for (const auto& record : bodies_) {
+    PhysicsBody& b = *record;
+    if (!b.inWorld) continue;
+    btRigidBody& body = *b.body;
+    const bool active = body.isActive();
+    if (active) MarkChanged(b);  // woken in the step, or still awake
+    if (b.kinematic && active && b.movedStep != step_) {
+      // Not moved in this step: it rests until game code moves it again.
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.setActivationState(ISLAND_SLEEPING);
+    }
+    const bool write = b.targetApplied || (!b.kinematic && !b.frozen && b.changedStep == step_);
+    b.targetApplied = false;
+    if (!write) continue;
+    const btTransform& pose = body.getWorldTransform();
+    Transform& t = b.rigidbody->transform();
+    t.SetPosition(FromBt(pose.getOrigin()));
+    t.SetRotation(FromBt(pose.getRotation()));
+    written_.push_back(&b);
+  }
+  // Only once every pose is written: a body may sit below another one.
+  for (PhysicsBody* b : written_) {
+    b->version = b->rigidbody->transform().HierarchyVersion();
+    for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
+      for (PhysicsCollider* c : *list)
+        if (c->collider && !c->onBodyObject) c->version = c->collider->transform().HierarchyVersion();
+    if (!b->kinematic) dynamics_.updateSingleAabb(b->body.get());
+    FollowBody(*b);
+  }
+}
+
+// ---------------------------------------------------------------- pairs
+
+void Physics::Impl::AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance,
+                             Vec3 point) {
+  if (!a || !b) return;
+  if (std::tie(b->order, b->serial) < std::tie(a->order, a->serial)) std::swap(a, b);
+  found_.push_back({a, b, trigger, distance, point});
+}
+
+void Physics::Impl::TestTrigger(PhysicsCollider& trigger, btCollisionObject& other) {
+  TriggerHits hits(trigger.object.get());
+  dynamics_.contactPairTest(trigger.object.get(), &other, hits);
+  for (const TriggerHits::Hit& hit : hits.hits)
+    AddFound(&trigger, ColliderOf(other, hit.child), true, hit.distance, hit.point);
+}
+
+void Physics::Impl::TestAll(PhysicsCollider& trigger) {
+  if (!trigger.object || trigger.testedStep == step_) return;
+  trigger.testedStep = step_;
+  auto& ghost = static_cast<btGhostObject&>(*trigger.object);
+  for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i)
+    TestTrigger(trigger, *ghost.getOverlappingObject(i));
+}
+
+// The triggers a changed solid overlaps that did not change themselves.
+void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid) {
+  btBroadphaseProxy* proxy = solid.getBroadphaseHandle();
+  Overlaps overlaps(overlaps_);
+  broadphase_.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, overlaps);
+  for (btCollisionObject* other : overlaps_) {
+    if (other->getUserIndex() != kTriggerObject) continue;
+    PhysicsCollider& trigger = *RecordOf(*other);
+    if (trigger.testedStep == step_ ||
+        !filter_.needBroadphaseCollision(other->getBroadphaseHandle(), proxy))
+      continue;
+    TestTrigger(trigger, solid);
+  }
+}
+
+// Compares this step's touching pairs with the last step's. Only pairs with a
+// side that moved, woke or was rebuilt are looked at again; the others stand.
+void Physics::Impl::FindPairs() {
+  found_.clear();
+  const int manifolds = dispatcher_.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+    const btCollisionObject& o0 = *m.getBody0();
+    const btCollisionObject& o1 = *m.getBody1();
+    if (!Changed(o0) && !Changed(o1)) continue;
+    for (int j = 0; j < m.getNumContacts(); ++j) {
+      const btManifoldPoint& p = m.getContactPoint(j);
+      AddFound(ColliderOf(o0, p.m_index0), ColliderOf(o1, p.m_index1), false, p.getDistance(),
+               FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f));
+    }
+  }
+  for (PhysicsCollider* c : changedColliders_)
+    if (c->trigger) TestAll(*c);
+  for (PhysicsBody* b : changedBodies_)
+    for (PhysicsCollider* c : b->triggers) TestAll(*c);
+  for (PhysicsBody* b : changedBodies_)
+    if (b->inWorld) TestAgainstTriggers(*b->body);
+  for (PhysicsCollider* c : changedColliders_)
+    if (!c->trigger && c->object) TestAgainstTriggers(*c->object);
+
+  // One entry per pair, the deepest contact first.
+  const PairLess less;
+  std::sort(found_.begin(), found_.end(), [&](const Pair& x, const Pair& y) {
+    return less(x, y) || (!less(y, x) && x.distance < y.distance);
+  });
+  found_.erase(std::unique(found_.begin(), found_.end(),
+                           [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
+               found_.end());
+
+  next_.clear();
+  exits_.clear();
+  enters_.clear();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < touching_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < touching_.size() && less(touching_[i], found_[j]))) {
+      const Pair& p = touching_[i++];
+      if (!Changed(*p.a) && !Changed(*p.b)) {
+        next_.push_back(p);
+      } else if (p.trigger) {
+        exits_.push_back(p);
+      }
+    } else if (i == touching_.size() || less(found_[j], touching_[i])) {
+      // A contact starts at penetration; once touching, the points Bullet keeps
+      // within its breaking distance hold it, so a resting body does not flicker.
+      const Pair& p = found_[j++];
+      if (p.distance > 0) continue;
+      next_.push_back(p);
+      enters_.push_back(p);
+    } else {
+      next_.push_back(found_[j++]);
+      ++i;
+    }
+  }
+  touching_.swap(next_);
+}
+
+// ---------------------------------------------------------------- events
+
+void Physics::Impl::Deliver(EventKind kind, const Pair& pair) {
+  DeliverTo(kind, *pair.a, *pair.b, pair.point);
+  DeliverTo(kind, *pair.b, *pair.a, pair.point);
+}
+
+void Physics::Impl::DeliverTo(EventKind kind, PhysicsCollider& self, PhysicsCollider& other,
+                              Vec3 point) {
+  if (!self.collider || !other.collider) return;
+  GameObject& object = self.collider->gameObject();
+  std::vector<Ref<Component>> targets;
+  for (const auto& component : object.components()) targets.emplace_back(component.get());
+  const Rigidbody* body = self.body ? self.body->rigidbody : nullptr;
+  if (body && &body->gameObject() != &object)
+    for (const auto& component : body->gameObject().components())
+      targets.emplace_back(component.get());
+  for (const Ref<Component>& target : targets) {
+    // A callback may have ended either side.
+    if (!self.collider || !other.collider) return;
+    Component* component = target.get();
+    if (!component) continue;
+    switch (kind) {
+      case EventKind::TriggerExit:
+        component->OnTriggerExit(*other.collider);
+        break;
+      case EventKind::TriggerEnter:
+        component->OnTriggerEnter(*other.collider);
+        break;
+      case EventKind::CollisionEnter: {
+        Collision collision;
+        collision.collider = other.collider;
+        collision.rigidbody = other.body ? other.body->rigidbody : nullptr;
+        collision.gameObject = collision.rigidbody ? &collision.rigidbody->gameObject()
+                                                   : &other.collider->gameObject();
+        collision.point = point;
+        component->OnCollisionEnter(collision);
+        break;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- facade
+
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+Physics::~Physics() = default;
+
+Vec3 Physics::gravity() const { return impl_->gravity(); }
+
+void Physics::SetGravity(Vec3 gravity) { impl_->SetGravity(gravity); }
+
+void Physics::FixedStep(float dt) { impl_->Step(dt); }
+
+void RegisterPhysicsTypes(TypeRegistry& types) {
+  types.Add<Rigidbody>();
+  types.Add<BoxCollider>();
+  types.Add<SphereCollider>();
+  types.Add<CapsuleCollider>();
+}
+
+}  // namespace Platform

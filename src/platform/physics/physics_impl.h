@@ -1,0 +1,179 @@
+#pragma once
+
+// The Bullet side of the physics. Only the physics module's own sources include
+// this header; everything else sees physics.h.
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+#include "platform/physics/physics.h"
+
+namespace Platform {
+
+// What a Bullet collision object stands for: its user index holds the kind, its
+// user pointer the record.
+enum PhysicsObjectKind : int { kBodyObject = 1, kStaticObject = 2, kTriggerObject = 3 };
+
+// One registration of a collider. It outlives a destroyed component until the
+// next step, so that events still pending can tell it is gone.
+struct PhysicsCollider {
+  Collider* collider = nullptr;  // null once unregistered
+  uint64_t order = 0;            // the collider's creation order
+  uint64_t serial = 0;           // this registration's, to tell a re-enabled collider apart
+  PhysicsBody* body = nullptr;   // null: static
+  bool onBodyObject = false;     // lives on its body's own object, so follows it
+  bool trigger = false;
+  std::unique_ptr<btCollisionShape> shape;
+  btTransform offset = btTransform::getIdentity();  // from the body's frame
+  // A static solid (a static rigid body) or a trigger (a ghost object); the
+  // solids of a body live in its compound shape instead.
+  std::unique_ptr<btCollisionObject> object;
+  int layer = 0;
+  uint64_t version = 0;  // of the transform, when last taken in
+  Vec3 scale;
+  int64_t changedStep = -1;  // it moved or was rebuilt in this step
+  int64_t testedStep = -1;   // a trigger tested against all it overlaps in this step
+  bool queued = false;       // waits to be rebuilt at the next step
+};
+
+struct PhysicsBody {
+  Rigidbody* rigidbody = nullptr;  // null once unregistered
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<PhysicsCollider*> solids;  // index = child of the compound
+  std::vector<PhysicsCollider*> triggers;
+  bool inWorld = false;
+  // As built; the pair filter reads them.
+  bool kinematic = false;
+  bool frozen = false;
+  int layer = 0;
+  uint64_t version = 0;
+  Vec3 scale;
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  bool targetApplied = false;  // a kinematic move this step, to show in the transform
+  int64_t changedStep = -1;    // awake, moved or rebuilt in this step
+  int64_t movedStep = -1;      // moved by game code in this step
+  bool queued = false;
+};
+
+class Physics::Impl {
+ public:
+  explicit Impl(World& world);
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl();
+
+  void Register(Rigidbody& rigidbody);
+  void Unregister(Rigidbody& rigidbody);
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  // Rebuilt at the next step. A body leaves the Bullet world at once, so that
+  // nothing there points at shapes about to change.
+  void Queue(PhysicsBody& body);
+  void Queue(PhysicsCollider& collider);
+  void WantsTarget(PhysicsBody& body);
+
+  Vec3 gravity() const;
+  void SetGravity(Vec3 gravity);
+  void Step(float dt);
+
+ private:
+  // Which pairs Bullet considers at all: the layer matrix, one body never with
+  // itself, triggers only with a Rigidbody on one side, solids only where one
+  // side can be pushed or a kinematic body sweeps into a frozen one.
+  struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const ProjectSettings& s) : settings(s) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    const ProjectSettings& settings;
+  };
+  // Triggers are tested on their own after the step, so the step skips them;
+  // two bodies that nothing can move (a kinematic one sweeping into a frozen
+  // one) get their contacts but no response, which would divide by zero.
+  struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+  };
+  struct Pair {
+    PhysicsCollider* a;  // the one created first
+    PhysicsCollider* b;
+    bool trigger;
+    float distance;  // deepest penetration is the most negative
+    Vec3 point;
+  };
+  struct PairLess {
+    bool operator()(const Pair& x, const Pair& y) const;
+  };
+  enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
+
+  void ProcessPending();
+  void Detach(PhysicsCollider& c);
+  void Attach(PhysicsCollider& c);
+  void Build(PhysicsBody& b);
+  void TakeOut(PhysicsBody& b);
+  PhysicsBody* FindBody(const Collider& collider) const;
+  void TakeInTransforms();
+  void ApplyTargets();
+  void WriteBack();
+  void FollowBody(PhysicsBody& b);
+  void MarkChanged(PhysicsBody& b);
+  void MarkChanged(PhysicsCollider& c);
+  bool Changed(const PhysicsCollider& c) const;
+  bool Changed(const btCollisionObject& o) const;
+  void WakeAround(const btCollisionObject& o, const btVector3& oldMin, const btVector3& oldMax);
+  void Requeue(PhysicsBody& b);
+  void FindPairs();
+  void TestAll(PhysicsCollider& trigger);
+  void TestAgainstTriggers(btCollisionObject& solid);
+  void TestTrigger(PhysicsCollider& trigger, btCollisionObject& other);
+  void AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance, Vec3 point);
+  void Deliver(EventKind kind, const Pair& pair);
+  void DeliverTo(EventKind kind, PhysicsCollider& self, PhysicsCollider& other, Vec3 point);
+
+  World& world_;
+  PairFilter filter_;
+  btGhostPairCallback ghostPairs_;
+  btDefaultCollisionConfiguration config_;
+  Dispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld dynamics_;
+  btEmptyShape noShape_;  // for a body without solid colliders
+  btVector3 gravity_;
+
+  // Bodies go first, before the shapes their compounds point at.
+  std::vector<std::unique_ptr<PhysicsCollider>> colliders_;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  std::vector<PhysicsBody*> pendingBodies_;
+  std::vector<PhysicsCollider*> pendingColliders_;
+  std::vector<PhysicsBody*> targets_;
+  uint64_t lastOrder_ = 0;
+  uint64_t serial_ = 0;
+  bool anyGone_ = false;  // a record waits to be dropped
+  int64_t step_ = 0;
+  std::array<uint32_t, 32> layerMatrix_;
+
+  // Scratch of one step, kept to reuse the memory.
+  std::vector<PhysicsBody*> changedBodies_;
+  std::vector<PhysicsCollider*> changedColliders_;
+  std::vector<PhysicsBody*> written_;
+  std::vector<btCollisionObject*> overlaps_;
+  std::vector<Pair> found_;
+  std::vector<Pair> next_;
+  std::vector<Pair> touching_;  // sorted by PairLess
+  std::vector<Pair> exits_;
+  std::vector<Pair> enters_;
+
+  friend class Physics;
+};
+
+}  // namespace Platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "platform/content/reflect.h"
+#include "platform/math/rgba.h"
+#include "platform/ui/text_anchor.h"
+
+namespace Platform {
+
+// A label in the world, in the object's XY plane (read from the front, looking along +Z), or
+// turned to the camera when faceCamera is set.
+class TextMesh : public Reflect<TextMesh> {
+ public:
+  static constexpr const char* kTypeName = "TextMesh";
+  static void Describe(Fields<TextMesh>& f);
+
+  std::string text;
+  Rgba color;
+  float fontSize = 0.5f;  // line height in world units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool faceCamera = false;
+};
+
+}  // namespace Platform

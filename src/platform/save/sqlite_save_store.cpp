@@ -1,0 +1,362 @@
+#include "platform/save/sqlite_save_store.h"
+
+#include <fmt/chrono.h>
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace Platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks a SQLite file as ours ("DomS"), so that a foreign database that lands
+// at our path is recognised even if it has a table of the same name.
+constexpr int kApplicationId = 0x446f6d53;
+
+// How long a write waits for a lock held by someone else (a developer's SQLite
+// shell, a backup tool) before it counts as failed and is retried later.
+constexpr int kBusyTimeoutMs = 100;
+
+struct CloseDb {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStmt {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+using Values = std::map<std::string, int, std::less<>>;
+
+Db OpenDb(const std::string& path, int flags, int* rc) {
+  sqlite3* raw = nullptr;
+  *rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  return Db(raw);  // a handle comes back even when opening fails, and must be closed
+}
+
+Stmt Prepare(sqlite3* db, const char* sql, int* rc) {
+  sqlite3_stmt* raw = nullptr;
+  *rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  return Stmt(raw);
+}
+
+int StepAndReset(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc;
+}
+
+std::string Why(sqlite3* db, int rc) {
+  return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+bool Present(const std::string& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+enum class Problem { None, Corrupt, Unavailable };
+
+// Only a file whose content is provably not a store of ours is moved aside;
+// a file we merely cannot reach now (locked, no permission, I/O error) is
+// left alone so that the next launch can still read it.
+Problem ProblemOf(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Problem::Corrupt
+                                                               : Problem::Unavailable;
+}
+
+}  // namespace
+
+struct SqliteSaveConnection {
+  Db db;
+  Stmt begin, upsert, commit, rollback;
+};
+
+namespace {
+
+struct Opened {
+  std::unique_ptr<SqliteSaveConnection> connection;
+  Values values;
+  Problem problem = Problem::None;
+  std::string reason;
+};
+
+Opened Failed(Problem problem, std::string reason, Values values = {}) {
+  return {nullptr, std::move(values), problem, std::move(reason)};
+}
+
+Opened OpenExisting(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return Failed(Problem::Unavailable, ec.message());
+  if (size == 0) return Failed(Problem::Corrupt, "the file is empty");
+
+  int rc = SQLITE_OK;
+  Db db = OpenDb(path, SQLITE_OPEN_READWRITE, &rc);
+  auto sqliteFailed = [&](int code, Values values = {}) {
+    return Failed(ProblemOf(code), Why(db.get(), code), std::move(values));
+  };
+  if (rc != SQLITE_OK) return sqliteFailed(rc);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  // Until the file is known to be ours, closing it must neither fold its -wal
+  // file into it nor delete that file: what is moved aside keeps what it held.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  {
+    Stmt id = Prepare(db.get(), "PRAGMA application_id", &rc);
+    if (rc == SQLITE_OK) rc = sqlite3_step(id.get());
+    if (rc != SQLITE_ROW) return sqliteFailed(rc);
+    if (sqlite3_column_int(id.get(), 0) != kApplicationId)
+      return Failed(Problem::Corrupt, "it is not a saved-progress file");
+  }
+  {
+    Stmt check = Prepare(db.get(), "PRAGMA integrity_check", &rc);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return sqliteFailed(rc);
+    const unsigned char* text = sqlite3_column_text(check.get(), 0);
+    std::string verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "no answer";
+    if (verdict != "ok") {
+      // The report spans lines; the log gets one.
+      std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+      return Failed(Problem::Corrupt, "the integrity check failed: " + verdict);
+    }
+  }
+  Values values;
+  {
+    Stmt rows = Prepare(db.get(), "SELECT key, value FROM progress", &rc);
+    if (rc == SQLITE_ERROR)
+      return Failed(Problem::Corrupt, "it has no progress table: " + Why(db.get(), rc));
+    if (rc != SQLITE_OK) return sqliteFailed(rc);
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
+      if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT ||
+          sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER || value < INT_MIN ||
+          value > INT_MAX)
+        return Failed(Problem::Corrupt, "it holds an entry that is not a 32-bit integer");
+      values.emplace(std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0)),
+                                 sqlite3_column_bytes(rows.get(), 0)),
+                     static_cast<int>(value));
+    }
+    if (rc != SQLITE_DONE) return sqliteFailed(rc);
+  }
+
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (sqlite3_db_readonly(db.get(), "main") == 1)
+    return Failed(Problem::Unavailable, "the file is read-only", std::move(values));
+  // If the file system cannot do WAL, SQLite keeps its rollback journal, which
+  // is just as atomic; only the cost of a commit differs.
+  {
+    Stmt wal = Prepare(db.get(), "PRAGMA journal_mode = WAL", &rc);
+    if (rc == SQLITE_OK) rc = sqlite3_step(wal.get());
+    if (rc != SQLITE_ROW) return sqliteFailed(rc, std::move(values));
+  }
+  // NORMAL would already survive a crash of the game itself, but in WAL mode it
+  // may lose the last commits when the phone loses power or the OS dies; FULL
+  // syncs each commit, which costs well under a millisecond per change and the
+  // game saves a few times a second at most.
+  rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return sqliteFailed(rc, std::move(values));
+
+  auto connection = std::make_unique<SqliteSaveConnection>();
+  const std::pair<Stmt*, const char*> statements[] = {
+      {&connection->begin, "BEGIN IMMEDIATE"},
+      {&connection->upsert,
+       "INSERT INTO progress (key, value) VALUES (?1, ?2) "
+       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+      {&connection->commit, "COMMIT"},
+      {&connection->rollback, "ROLLBACK"},
+  };
+  for (const auto& [stmt, sql] : statements) {
+    *stmt = Prepare(db.get(), sql, &rc);
+    if (rc != SQLITE_OK) return sqliteFailed(rc, std::move(values));
+  }
+  connection->db = std::move(db);
+  return {std::move(connection), std::move(values), Problem::None, {}};
+}
+
+// The store is built under a scratch name and renamed into place, so the real
+// path only ever holds a complete store: an empty or half-written file there
+// is never our own doing. Scratch left by an interrupted attempt holds no
+// progress and is removed.
+bool CreateFresh(const std::string& path, std::string* error) {
+  const std::string scratch = path + ".new";
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  fs::remove(scratch + "-journal", ec);
+  const std::string schema = fmt::format(
+      "BEGIN; PRAGMA application_id = {}; "
+      "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+      "WITHOUT ROWID; COMMIT;",
+      kApplicationId);
+  int rc = SQLITE_OK;
+  {
+    Db db = OpenDb(scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db.get(), schema.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) *error = Why(db.get(), rc);
+  }
+  if (rc == SQLITE_OK) {
+    fs::rename(scratch, path, ec);
+    if (!ec) return true;
+    *error = ec.message();
+  }
+  fs::remove(scratch, ec);
+  return false;
+}
+
+constexpr const char* kSuffixes[] = {"", "-wal", "-shm"};
+
+// Renames the file and its -wal and -shm companions to
+// `<path>.corrupt-<UTC time>`, adding a counter rather than replacing an
+// earlier one; returns the new name, or empty with `error` set.
+std::string MoveAside(const std::string& path, std::string* error) {
+  const std::string base =
+      fmt::format("{}.corrupt-{:%Y%m%dT%H%M%S}", path, fmt::gmtime(std::time(nullptr)));
+  auto taken = [](const std::string& name) {
+    for (const char* suffix : kSuffixes)
+      if (Present(name + suffix)) return true;
+    return false;
+  };
+  std::string target = base;
+  for (int n = 2; taken(target); ++n) target = fmt::format("{}-{}", base, n);
+  for (const char* suffix : kSuffixes) {
+    if (!Present(path + suffix)) continue;
+    std::error_code ec;
+    fs::rename(path + suffix, target + suffix, ec);
+    if (ec) {
+      *error = fmt::format("{}{}: {}", path, suffix, ec.message());
+      return {};
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+SqliteSaveStore::SqliteSaveStore(std::string path, Log& log,
+                                 std::unique_ptr<SqliteSaveConnection> connection,
+                                 MemorySaveStore values)
+    : path_(std::move(path)),
+      log_(log),
+      connection_(std::move(connection)),
+      values_(std::move(values)) {}
+
+SqliteSaveStore::~SqliteSaveStore() {
+  // A last try for changes whose write failed earlier; that failure was logged.
+  std::string error;
+  if (connection_ && !unsaved_.empty()) WriteUnsaved(&error);
+}
+
+std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, Log& log) {
+  auto make = [&](std::unique_ptr<SqliteSaveConnection> connection, Values values) {
+    return std::unique_ptr<SqliteSaveStore>(
+        new SqliteSaveStore(path, log, std::move(connection), MemorySaveStore(std::move(values))));
+  };
+  auto inMemory = [&](const std::string& why, Values values = {}) {
+    log.Error(why + "; progress will not be saved");
+    return make(nullptr, std::move(values));
+  };
+  auto fresh = [&] {
+    std::string error;
+    if (!CreateFresh(path, &error))
+      return inMemory(fmt::format("Cannot create the saved progress {} ({})", path, error));
+    Opened opened = OpenExisting(path);
+    if (opened.problem != Problem::None)
+      return inMemory(
+          fmt::format("Cannot use the new saved progress {} ({})", path, opened.reason));
+    return make(std::move(opened.connection), std::move(opened.values));
+  };
+
+  if (path.empty()) return inMemory("No file was given for the saved progress");
+
+  if (!Present(path)) {
+    if (!Present(path + "-wal")) return fresh();
+    // SQLite would replay a log left without its database onto the new file.
+    std::string error;
+    const std::string moved = MoveAside(path, &error);
+    if (moved.empty())
+      return inMemory(fmt::format(
+          "Saved progress {} is missing but its -wal file remains and cannot be moved aside ({})",
+          path, error));
+    log.Error(fmt::format(
+        "Saved progress {} is missing but its -wal file remained; moved it to {}-wal and "
+        "starting fresh",
+        path, moved));
+    return fresh();
+  }
+
+  Opened opened = OpenExisting(path);
+  switch (opened.problem) {
+    case Problem::None:
+      return make(std::move(opened.connection), std::move(opened.values));
+    case Problem::Unavailable:
+      return inMemory(fmt::format("Cannot use the saved progress {} ({})", path, opened.reason),
+                      std::move(opened.values));
+    case Problem::Corrupt:
+      break;
+  }
+  std::string error;
+  const std::string moved = MoveAside(path, &error);
+  if (moved.empty())
+    return inMemory(
+        fmt::format("Saved progress {} is unreadable ({}) and cannot be moved aside ({})", path,
+                    opened.reason, error));
+  log.Error(fmt::format("Saved progress {} is unreadable ({}); moved it to {} and starting fresh",
+                        path, opened.reason, moved));
+  return fresh();
+}
+
+bool SqliteSaveStore::HasKey(std::string_view key) const { return values_.HasKey(key); }
+
+int SqliteSaveStore::GetInt(std::string_view key, int fallback) const {
+  return values_.GetInt(key, fallback);
+}
+
+std::vector<std::pair<std::string, int>> SqliteSaveStore::All() const { return values_.All(); }
+
+void SqliteSaveStore::SetInt(std::string_view key, int value) {
+  values_.SetInt(key, value);
+  if (!connection_) return;
+  if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+  std::string error;
+  if (WriteUnsaved(&error)) {
+    if (writeFailing_) log_.Info(fmt::format("Saved progress {} is written again", path_));
+    writeFailing_ = false;
+    return;
+  }
+  if (!writeFailing_)
+    log_.Error(fmt::format(
+        "Cannot write the saved progress {} ({}); keeping changes in memory and retrying with "
+        "the next one",
+        path_, error));
+  writeFailing_ = true;
+}
+
+// Writes every change not yet on disk in one transaction.
+bool SqliteSaveStore::WriteUnsaved(std::string* error) {
+  sqlite3* db = connection_->db.get();
+  auto failed = [&] {
+    *error = sqlite3_errmsg(db);
+    if (sqlite3_get_autocommit(db) == 0) StepAndReset(connection_->rollback.get());
+    return false;
+  };
+  if (StepAndReset(connection_->begin.get()) != SQLITE_DONE) return failed();
+  sqlite3_stmt* upsert = connection_->upsert.get();
+  for (const std::string& key : unsaved_) {
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert, 2, values_.GetInt(key));
+    if (StepAndReset(upsert) != SQLITE_DONE) return failed();
+  }
+  if (StepAndReset(connection_->commit.get()) != SQLITE_DONE) return failed();
+  unsaved_.clear();
+  return true;
+}
+
+}  // namespace Platform

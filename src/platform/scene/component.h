@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/content/type_info.h"
+#include "platform/scene/object.h"
+#include "platform/time/routine.h"
+
+namespace Platform {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+// Behaviour attached to a scene object. The world calls the callbacks in its
+// documented frame order; a component only overrides what it needs.
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // The routine belongs to this component and ends when its object is
+  // deactivated or destroyed.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnAnimatorIK(int) {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  int slots_[3] = {-1, -1, -1};  // places in the world's update lists
+};
+
+}  // namespace Platform

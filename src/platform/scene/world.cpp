@@ -1,0 +1,525 @@
+#include "platform/scene/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/log/log.h"
+
+namespace Platform {
+
+namespace {
+
+void CollectTree(GameObject& root, std::vector<Ref<GameObject>>& out) {
+  out.push_back(&root);
+  for (GameObject* child : root.children()) CollectTree(*child, out);
+}
+
+std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& objects) {
+  return std::vector<Ref<GameObject>>(objects.begin(), objects.end());
+}
+
+}  // namespace
+
+World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {}
+
+World::~World() {
+  pendingLoads_.clear();
+  // Later scenes first, so a level goes before the scene that loaded it. Every
+  // OnDestroy runs, which is how the game's singletons forget this world.
+  while (!scenes_.empty()) UnloadNow(*scenes_.back());
+  while (!subsystems_.empty()) subsystems_.pop_back();
+}
+
+Log& World::log() const {
+  assert(context_.log && "this world has no log");
+  return *context_.log;
+}
+
+SaveStore& World::save() const {
+  assert(context_.save && "this world has no save store");
+  return *context_.save;
+}
+
+Services& World::services() const {
+  assert(context_.services && "this world has no services");
+  return *context_.services;
+}
+
+void World::Register(Object& object) {
+  object.handle_ = handles_->Add(&object);
+  object.handles_ = handles_.get();
+}
+
+void World::Unregister(Object& object) {
+  handles_->Remove(object.handle_);
+  object.handles_ = nullptr;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Tick(float frameSeconds) {
+  time_.unscaledDeltaTime = frameSeconds;
+  time_.unscaledTime += frameSeconds;
+  const float dt = std::min(frameSeconds, time_.maximumDeltaTime) * time_.timeScale;
+  time_.deltaTime = dt;
+  time_.time += dt;
+  ++time_.frameCount;
+  routines_.clock().time = time_.time;
+  routines_.clock().frame = time_.frameCount;
+
+  FinishPendingLoads();
+
+  fixedAccumulator_ += dt;
+  // The tolerance keeps 0.02 s steps from drifting a step late over long runs.
+  const double fixed = time_.fixedDeltaTime;
+  while (fixedAccumulator_ >= fixed - 1e-7) {
+    fixedAccumulator_ -= fixed;
+    RunPendingStarts();
+    time_.fixedTime += fixed;
+    ++time_.fixedStepCount;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    RunList(1, &Component::FixedUpdate);
+    routines_.RunFixedPhase();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+    time_.deltaTime = dt;
+  }
+
+  input_.BeginFrame();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterInput();
+
+  RunPendingStarts();
+  RunList(0, &Component::Update);
+
+  routines_.RunFramePhase();
+
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(dt);
+
+  RunList(2, &Component::LateUpdate);
+
+  FinishFrame();
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStarts_);
+    for (const Ref<Component>& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->live_) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void World::RunList(int list, void (Component::*callback)()) {
+  std::vector<Component*>& entries = lists_[list];
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = entries[i];
+    if (c && c->started_) (c->*callback)();
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i]) continue;
+    entries[i]->slots_[list] = static_cast<int>(kept);
+    entries[kept++] = entries[i];
+  }
+  entries.resize(kept);
+}
+
+void World::FinishFrame() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<Ref<GameObject>> batch;
+    batch.swap(pendingDestroy_);
+    for (const Ref<GameObject>& ref : batch)
+      if (GameObject* go = ref.get()) DestroyImmediate(*go);
+  }
+  for (size_t i = 0; i < scenes_.size();) {
+    if (scenes_[i]->unloadQueued_) {
+      UnloadNow(*scenes_[i]);
+    } else {
+      ++i;
+    }
+  }
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndOfFrame();
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::RefreshActivation(GameObject& go) {
+  const bool should = go.activeSelf_ && !go.dying_ &&
+                      (go.parent_ ? go.parent_->activeInHierarchy_ : go.scene_ && go.scene_->live_);
+  if (should == go.activeInHierarchy_) return;
+  if (should) {
+    Activate(go);
+  } else {
+    Deactivate(go);
+  }
+}
+
+void World::Activate(GameObject& go) {
+  std::vector<Ref<GameObject>> marked;
+  MarkActive(go, marked);
+  Wake(marked);
+}
+
+// The whole newly active hierarchy is marked before any callback runs, so an
+// Awake or OnEnable already finds the objects that come alive with it.
+void World::MarkActive(GameObject& go, std::vector<Ref<GameObject>>& marked) {
+  go.activeInHierarchy_ = true;
+  marked.push_back(&go);
+  for (GameObject* child : go.children_)
+    if (child->activeSelf_ && !child->dying_) MarkActive(*child, marked);
+}
+
+void World::Wake(const std::vector<Ref<GameObject>>& marked) {
+  for (const Ref<GameObject>& self : marked) {
+    // An earlier callback may have switched this one off or destroyed it.
+    GameObject* go = self.get();
+    if (!go || !go->activeInHierarchy_) continue;
+    for (size_t i = 0; i < go->components_.size() && self && go->activeInHierarchy_; ++i) {
+      Component* c = go->components_[i].get();
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (!self || !go->activeInHierarchy_) break;
+      }
+      if (c->enabled_ && !c->live_) EnableComponent(*c);
+    }
+  }
+}
+
+void World::Deactivate(GameObject& go) {
+  Ref<GameObject> self(&go);
+  go.activeInHierarchy_ = false;
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component* c = go.components_[i].get();
+    routines_.StopAll(*c);
+    if (c->live_) {
+      DisableComponent(*c);
+      if (!self) return;
+    }
+  }
+  for (const Ref<GameObject>& child : Snapshot(go.children_))
+    if (GameObject* g = child.get(); g && g->parent_ == &go) RefreshActivation(*g);
+}
+
+void World::EnableComponent(Component& c) {
+  c.live_ = true;
+  const unsigned calls = c.Type().callbacks;
+  const unsigned bits[3] = {kCallsUpdate, kCallsFixedUpdate, kCallsLateUpdate};
+  for (int k = 0; k < 3; ++k) {
+    if (!(calls & bits[k])) continue;
+    c.slots_[k] = static_cast<int>(lists_[k].size());
+    lists_[k].push_back(&c);
+  }
+  if (!c.started_) pendingStarts_.push_back(&c);
+  c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+  c.live_ = false;
+  for (int k = 0; k < 3; ++k) {
+    if (c.slots_[k] < 0) continue;
+    lists_[k][static_cast<size_t>(c.slots_[k])] = nullptr;
+    c.slots_[k] = -1;
+  }
+  c.OnDisable();
+}
+
+void World::OnComponentAdded(GameObject& go, Component& c) {
+  Register(c);
+  if (!go.activeInHierarchy_) return;
+  Ref<Component> ref(&c);
+  c.awoken_ = true;
+  c.Awake();
+  if (ref && c.enabled_ && go.activeInHierarchy_ && !c.live_) EnableComponent(c);
+}
+
+// ---------------------------------------------------------------- objects
+
+void World::Store(std::unique_ptr<GameObject> object) {
+  object->storeIndex_ = store_.size();
+  Register(*object);
+  store_.push_back(std::move(object));
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& go = *object;
+  Store(std::move(object));
+  AttachToParent(go, parent, parent ? parent->scene_ : &activeScene());
+  RefreshActivation(go);
+  return go;
+}
+
+GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& go = *object;
+  Store(std::move(object));
+  AttachToParent(go, nullptr, &scene);
+  RefreshActivation(go);
+  return go;
+}
+
+void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {
+  go.parent_ = parent;
+  std::vector<GameObject*>& list = parent ? parent->children_ : scene->roots_;
+  if (index < 0 || index > static_cast<int>(list.size())) {
+    list.push_back(&go);
+  } else {
+    list.insert(list.begin() + index, &go);
+  }
+  SetSceneRecursive(go, parent ? parent->scene_ : scene);
+}
+
+void World::DetachFromParent(GameObject& go) {
+  std::vector<GameObject*>* list = nullptr;
+  if (go.parent_) {
+    list = &go.parent_->children_;
+  } else if (go.scene_) {
+    list = &go.scene_->roots_;
+  }
+  if (list) list->erase(std::remove(list->begin(), list->end(), &go), list->end());
+  go.parent_ = nullptr;
+}
+
+void World::SetSceneRecursive(GameObject& go, Scene* scene) {
+  go.scene_ = scene;
+  for (GameObject* child : go.children_) SetSceneRecursive(*child, scene);
+}
+
+void World::Destroy(GameObject& go) {
+  if (go.destroyQueued_ || go.dying_) return;
+  go.destroyQueued_ = true;
+  pendingDestroy_.push_back(&go);
+}
+
+void World::DestroyImmediate(GameObject& go) {
+  if (go.dying_) return;
+  std::vector<Ref<GameObject>> tree;
+  CollectTree(go, tree);
+  for (const Ref<GameObject>& g : tree) g->dying_ = true;
+  if (go.activeInHierarchy_) Deactivate(go);
+  // Inside the tree's own deactivation (an OnDisable that destroys its object)
+  // the rest of the tree is still live; it must leave the update lists too.
+  for (const Ref<GameObject>& ref : tree)
+    if (GameObject* g = ref.get())
+      for (size_t i = 0; i < g->components_.size(); ++i)
+        if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
+  for (const Ref<GameObject>& ref : tree) {
+    GameObject* g = ref.get();
+    if (!g) continue;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component& c = *g->components_[i];
+      routines_.StopAll(c);
+      if (c.awoken_) c.OnDestroy();
+    }
+  }
+  DetachFromParent(go);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    GameObject* g = it->get();
+    if (!g) continue;
+    for (const auto& c : g->components_) Unregister(*c);
+    Unregister(*g);
+    const size_t index = g->storeIndex_;
+    if (index != store_.size() - 1) {
+      store_[index] = std::move(store_.back());
+      store_[index]->storeIndex_ = index;
+    }
+    store_.pop_back();
+  }
+}
+
+Scene& World::Limbo() {
+  if (!limbo_) limbo_ = &CreateScene("(instantiating)", true);
+  return *limbo_;
+}
+
+GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& limbo) {
+  auto object = std::make_unique<GameObject>(*this, original.name_);
+  GameObject& copy = *object;
+  Store(std::move(object));
+  copy.tag_ = original.tag_;
+  copy.layer_ = original.layer_;
+  copy.activeSelf_ = original.activeSelf_;
+  copy.transform_.localPosition_ = original.transform_.localPosition_;
+  copy.transform_.localRotation_ = original.transform_.localRotation_;
+  copy.transform_.localScale_ = original.transform_.localScale_;
+  AttachToParent(copy, nullptr, &limbo);
+  remap.Add(&original, &copy);
+  for (const auto& c : original.components_) {
+    std::unique_ptr<Object> made = c->Type().create();
+    auto* component = static_cast<Component*>(made.release());
+    component->enabled_ = c->enabled_;
+    copy.Attach(std::unique_ptr<Component>(component));
+    remap.Add(c.get(), component);
+  }
+  for (const GameObject* child : original.children_) {
+    GameObject& childCopy = CopyTree(*child, remap, limbo);
+    DetachFromParent(childCopy);
+    AttachToParent(childCopy, &copy, &limbo);
+  }
+  return copy;
+}
+
+namespace {
+
+void CopyFields(const GameObject& original, GameObject& copy, const Remap& remap) {
+  for (size_t i = 0; i < original.components().size(); ++i) {
+    const Component& src = *original.components()[i];
+    Component& dst = *copy.components()[i];
+    for (const FieldInfo& field : src.Type().fields) field.copy(dst, src, remap);
+  }
+  for (size_t i = 0; i < original.children().size(); ++i)
+    CopyFields(*original.children()[i], *copy.children()[i], remap);
+}
+
+}  // namespace
+
+GameObject& World::Clone(const GameObject& original) {
+  Remap remap;
+  GameObject& copy = CopyTree(original, remap, Limbo());
+  CopyFields(original, copy, remap);
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
+  GameObject& copy = Clone(original);
+  DetachFromParent(copy);
+  AttachToParent(copy, parent, parent ? parent->scene_ : &activeScene());
+  RefreshActivation(copy);
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                               GameObject* parent) {
+  GameObject& copy = Clone(original);
+  DetachFromParent(copy);
+  AttachToParent(copy, parent, parent ? parent->scene_ : &activeScene());
+  copy.transform_.SetPosition(position);
+  copy.transform_.SetRotation(rotation);
+  RefreshActivation(copy);
+  return copy;
+}
+
+GameObject* World::Find(const std::string& path) const {
+  GameObject* found = nullptr;
+  const size_t slash = path.find('/');
+  const std::string head = path.substr(0, slash);
+  for (const auto& scene : scenes_) {
+    if (scene->hidden() || !scene->live()) continue;
+    for (GameObject* root : scene->roots()) {
+      if (root->name() != head) continue;
+      found = root;
+      size_t start = slash;
+      while (found && start != std::string::npos) {
+        const size_t next = path.find('/', start + 1);
+        const std::string part = path.substr(start + 1, next - start - 1);
+        GameObject* child = nullptr;
+        for (GameObject* c : found->children())
+          if (c->name() == part) {
+            child = c;
+            break;
+          }
+        found = child;
+        start = next;
+      }
+      if (found) return found;
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& World::CreateScene(const std::string& path, bool hidden) {
+  scenes_.push_back(std::make_unique<Scene>(++lastSceneId_, path, hidden));
+  Scene& scene = *scenes_.back();
+  scene.live_ = !hidden;
+  return scene;
+}
+
+Scene* World::GetScene(SceneHandle handle) const {
+  for (const auto& s : scenes_)
+    if (s->id_ == handle.id) return s.get();
+  return nullptr;
+}
+
+Scene* World::FindScene(const std::string& path) const {
+  for (const auto& s : scenes_)
+    if (!s->hidden() && s->path() == path) return s.get();
+  return nullptr;
+}
+
+Scene& World::activeScene() {
+  for (const auto& s : scenes_)
+    if (!s->hidden() && s->live() && !s->unloadQueued_) return *s;
+  return CreateScene("(untitled)");
+}
+
+SceneHandle World::LoadScene(const std::string& path, LoadSceneMode mode) {
+  SceneHandle handle{++lastSceneId_};
+  pendingLoads_.push_back({handle, path, mode});
+  return handle;
+}
+
+void World::UnloadSceneAsync(SceneHandle handle) {
+  if (Scene* scene = GetScene(handle)) scene->unloadQueued_ = true;
+}
+
+void World::MoveToScene(GameObject& root, Scene& scene) {
+  DetachFromParent(root);
+  AttachToParent(root, nullptr, &scene);
+  RefreshActivation(root);
+}
+
+void World::MakeLive(Scene& scene) {
+  scene.live_ = true;
+  std::vector<Ref<GameObject>> marked;
+  for (GameObject* root : scene.roots_)
+    if (root->activeSelf_ && !root->dying_ && !root->activeInHierarchy_) MarkActive(*root, marked);
+  Wake(marked);
+}
+
+void World::FinishPendingLoads() {
+  std::vector<PendingLoad> loads;
+  loads.swap(pendingLoads_);
+  for (const PendingLoad& load : loads) {
+    scenes_.push_back(std::make_unique<Scene>(load.handle.id, load.path, false));
+    Scene& scene = *scenes_.back();
+    std::string error;
+    const bool built = context_.scenes && context_.scenes->BuildScene(*this, scene, &error);
+    if (!built) {
+      log().Error(context_.scenes ? error : "no scene source for " + load.path);
+      UnloadNow(scene);
+      continue;
+    }
+    if (load.mode == LoadSceneMode::Single) {
+      for (size_t i = 0; i < scenes_.size();) {
+        Scene& other = *scenes_[i];
+        if (&other != &scene && !other.hidden()) {
+          UnloadNow(other);
+        } else {
+          ++i;
+        }
+      }
+    }
+    MakeLive(scene);
+    sceneLoaded.Invoke(SceneInfo{load.handle, load.path});
+  }
+}
+
+void World::UnloadNow(Scene& scene) {
+  for (const Ref<GameObject>& root : Snapshot(scene.roots_))
+    if (GameObject* go = root.get()) DestroyImmediate(*go);
+  if (&scene == limbo_) limbo_ = nullptr;
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                               [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; }),
+                scenes_.end());
+}
+
+}  // namespace Platform

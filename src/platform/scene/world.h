@@ -1,0 +1,218 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/content/remap.h"
+#include "platform/input/input.h"
+#include "platform/math/quat.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene.h"
+#include "platform/signal/signal.h"
+#include "platform/time/routine.h"
+#include "platform/time/time.h"
+
+namespace Platform {
+
+class Log;
+class SaveStore;
+struct Services;
+
+enum class LoadSceneMode { Single, Additive };
+
+// Builds a scene's objects from its content; the world knows nothing of files.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  // Fills `scene` with its objects, or leaves it empty and says why.
+  virtual bool BuildScene(World& world, Scene& scene, std::string* error) = 0;
+};
+
+// An engine facility that takes part in the frame: physics, tweens, animators.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void FixedStep(float /*dt*/) {}  // after fixed-step callbacks and routines
+  virtual void AfterInput() {}             // the frame's touches are in; before frame callbacks
+  virtual void Animate(float /*dt*/) {}    // after the frame's routines, in the order added
+  virtual void EndOfFrame() {}
+};
+
+struct WorldContext {
+  Log* log = nullptr;
+  SaveStore* save = nullptr;
+  Services* services = nullptr;
+  SceneSource* scenes = nullptr;
+};
+
+// Owns every scene object and runs the frame:
+//  1. finish pending scene loads (creation and enable callbacks, the
+//     scene-loaded event; their start callbacks are queued)
+//  2. fixed steps while the accumulator allows: fixed-step callbacks, routines
+//     waiting for the step, then the subsystems' step (physics and its events)
+//  3. input (then the subsystems' AfterInput: the UI takes its touches)
+//  4. start callbacks not yet run, then frame callbacks
+//  5. routines waiting for time, a frame or a condition
+//  6. subsystems' animation (tweens, then animators and their IK pass)
+//  7. late callbacks
+//  8. deferred destruction, pending unloads
+// Start callbacks also run before the first fixed step, so no component is
+// stepped before it has started.
+class World {
+ public:
+  explicit World(WorldContext context = {});
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  Log& log() const;
+  SaveStore& save() const;
+  Services& services() const;
+  bool hasServices() const { return context_.services != nullptr; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  RoutineScheduler& routines() { return routines_; }
+  HandleTable& handles() { return *handles_; }
+  ProjectSettings& settings() { return settings_; }
+  const ProjectSettings& settings() const { return settings_; }
+
+  void Tick(float frameSeconds);
+
+  // False while a level is authored rather than played: components that lay
+  // themselves out for a preview look at this.
+  bool isPlaying() const { return playing_; }
+  void SetPlaying(bool playing) { playing_ = playing; }
+
+  // Objects. A new object joins the parent's scene, or the active scene.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  GameObject& CreateObjectInScene(std::string name, Scene& scene);
+  // Deep copy; references into the copied tree point at the copies. The copy
+  // keeps the original's local pose under its new parent; its creation
+  // callbacks run inside the call.
+  GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr);
+  void Destroy(GameObject& object);  // at the end of the frame
+  void DestroyImmediate(GameObject& object);
+
+  // Scenes.
+  SceneHandle LoadScene(const std::string& path, LoadSceneMode mode);
+  void UnloadSceneAsync(SceneHandle handle);  // at the end of the frame
+  Scene* GetScene(SceneHandle handle) const;
+  Scene* FindScene(const std::string& path) const;
+  Scene& activeScene();
+  Scene& CreateScene(const std::string& path, bool hidden = false);  // empty, live at once
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  Signal<SceneInfo> sceneLoaded;
+
+  // Search in hierarchy order: scenes in load order, roots in file order, each
+  // object before its descendants.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitAll(includeInactive, [&](const GameObject& go) {
+      found = go.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitAll(includeInactive, [&](const GameObject& go) {
+      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // "Root/Child/Grandchild" in the loaded scenes; inactive objects included.
+  GameObject* Find(const std::string& path) const;
+
+  template <class Fn>
+  void VisitAll(bool includeInactive, Fn&& fn) const {
+    for (const auto& scene : scenes_) {
+      if (scene->hidden() || !scene->live()) continue;
+      const std::vector<GameObject*> roots = scene->roots();
+      for (GameObject* root : roots)
+        if (!root->Visit(includeInactive, fn)) return;
+    }
+  }
+
+  template <class T, class... Args>
+  T& AddSubsystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    subsystems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* Get() const {
+    for (const auto& s : subsystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // For loaders and the template store.
+  void Register(Object& object);
+  void Unregister(Object& object);
+  // A deep copy that waits outside any live scene: no callback runs until it
+  // joins one (MoveToScene, or SetParent under a live object).
+  GameObject& Clone(const GameObject& original);
+  void MoveToScene(GameObject& root, Scene& scene);
+  void MakeLive(Scene& scene);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void Store(std::unique_ptr<GameObject> object);
+  void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
+  void DetachFromParent(GameObject& object);
+  void SetSceneRecursive(GameObject& object, Scene* scene);
+  void RefreshActivation(GameObject& object);
+  void Activate(GameObject& object);
+  void MarkActive(GameObject& object, std::vector<Ref<GameObject>>& marked);
+  void Wake(const std::vector<Ref<GameObject>>& marked);
+  void Deactivate(GameObject& object);
+  void EnableComponent(Component& component);
+  void DisableComponent(Component& component);
+  void OnComponentAdded(GameObject& object, Component& component);
+  void RunPendingStarts();
+  void RunList(int list, void (Component::*callback)());
+  void FinishPendingLoads();
+  void UnloadNow(Scene& scene);
+  void FinishFrame();
+  GameObject& CopyTree(const GameObject& original, Remap& remap, Scene& limbo);
+  Scene& Limbo();
+
+  WorldContext context_;
+  std::unique_ptr<HandleTable> handles_;
+  Time time_;
+  Input input_;
+  ProjectSettings settings_;
+  RoutineScheduler routines_;
+  double fixedAccumulator_ = 0;
+  bool playing_ = true;
+
+  std::vector<std::unique_ptr<GameObject>> store_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  int lastSceneId_ = 0;
+  Scene* limbo_ = nullptr;
+  struct PendingLoad {
+    SceneHandle handle;
+    std::string path;
+    LoadSceneMode mode;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+
+  std::vector<Component*> lists_[3];  // update, fixed update, late update
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+};
+
+}  // namespace Platform

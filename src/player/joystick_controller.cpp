@@ -1,0 +1,100 @@
+#include "player/joystick_controller.h"
+
+#include <algorithm>
+
+#include "core/game_controller.h"
+#include "level/level_selector.h"
+#include "platform/content/fields.h"
+#include "platform/scene/world.h"
+#include "player/player_controller.h"
+
+namespace Quillfen::JoystickModule {
+
+using namespace Platform;
+using LevelModule::LevelSelector;
+
+void JoystickController::Describe(Fields<JoystickController>& f) {
+  f.field("joystickBig", &JoystickController::joystickBig)
+      .field("joystickSmall", &JoystickController::joystickSmall)
+      .field("OnTouchBegan", &JoystickController::OnTouchBegan)
+      .field("OnTouchEnd", &JoystickController::OnTouchEnd)
+      .field("jostickBigSize", &JoystickController::jostickBigSize)
+      .field("jostickSmallSize", &JoystickController::jostickSmallSize)
+      .field("blocked", &JoystickController::blocked);
+}
+
+void JoystickController::Start() {
+  const int width = world().input().screenWidth();
+  jostickBigSize = static_cast<float>(width / 4);
+  jostickSmallSize = static_cast<float>(width / 8);
+  LevelSelector& selector = *LevelSelector::instance;
+  selector.OnLevelComplete.AddListener(this, [](JoystickController& self) { self.EndTouch(); });
+  selector.OnLevelFailed.AddListener(this, [](JoystickController& self) { self.EndTouch(); });
+  selector.playerController->OnTogglePlayer.AddListener(this,
+                                                        [](JoystickController& self, bool on) {
+                                                          if (!on) self.EndTouch();
+                                                        });
+}
+
+void JoystickController::EndTouch() {
+  OnTouchEnd.Invoke();
+  ResetTouches();
+}
+
+void JoystickController::OnDisable() { ResetTouches(); }
+
+bool JoystickController::CanAct() const {
+  const auto* game = Core::GameController::instance;
+  const auto* selector = LevelSelector::instance;
+  return game && game->IsRunning() && selector && selector->playerController &&
+         selector->playerController->_playing();
+}
+
+void JoystickController::Update() {
+  for (const Touch& touch : world().input().touches()) {
+    if (!CanAct()) return;
+    if (touch.phase == TouchPhase::Began && !blocked) {
+      ResetTouches();
+      InputTouch tracked;
+      tracked.touchId = touch.fingerId;
+      tracked.firstInputPos = {touch.position.x, touch.position.y, 0};
+      touches.push_back(tracked);
+      OnTouchBegan.Invoke();
+    } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+      // A cancelled touch (the system took it away) ends the stick like a lifted
+      // finger; otherwise the character would run on with nothing held.
+      auto it = std::find_if(touches.begin(), touches.end(),
+                             [&](const InputTouch& t) { return t.touchId == touch.fingerId; });
+      if (it == touches.end()) continue;
+      OnTouchEnd.Invoke();
+      touches.erase(std::find_if(touches.begin(), touches.end(),
+                                 [&](const InputTouch& t) { return t.touchId == touch.fingerId; }));
+    }
+  }
+}
+
+void JoystickController::FixedUpdate() {
+  for (const Touch& touch : world().input().touches()) {
+    if (!CanAct() || blocked) return;
+    if (touch.phase != TouchPhase::Moved && touch.phase != TouchPhase::Stationary) continue;
+    auto it = std::find_if(touches.begin(), touches.end(),
+                           [&](const InputTouch& t) { return t.touchId == touch.fingerId; });
+    if (it == touches.end()) continue;
+    const Vec3 p{touch.position.x, touch.position.y, 0};
+    const Vec3 a = it->firstInputPos;
+    it->presentInputPos = p;
+    it->direction = p - a;
+    const float radius = jostickBigSize * 0.5f;
+    const float d = Distance(a, p);
+    if (d > radius) {
+      const Vec3 offset = p - a;
+      const Vec3 u = Magnitude(offset) > 0.00001f ? offset / Magnitude(offset) : Vec3{};
+      it->firstInputPos = a + u * (d - radius);
+    }
+    // Listeners may end the touch, so the entry is not used after this.
+    const Vec3 reported = it->direction / (jostickBigSize - jostickSmallSize);
+    OnTouchMove.Invoke(reported);
+  }
+}
+
+}  // namespace Quillfen::JoystickModule

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/math/vec.h"
+#include "platform/signal/signal.h"
+
+namespace Quillfen::JoystickModule {
+
+// A floating, invisible joystick: where a finger lands becomes the stick's
+// anchor; while it stays down the offset from the anchor, scaled so that the
+// stick's radius gives length 1, is reported once per physics step. A finger
+// dragged past the radius pulls the anchor along behind it.
+class JoystickController : public Platform::Reflect<JoystickController> {
+ public:
+  static constexpr const char* kTypeName = "JoystickController";
+  static void Describe(Platform::Fields<JoystickController>& f);
+
+  struct InputTouch {
+    int touchId = 0;
+    Platform::Vec3 firstInputPos;
+    Platform::Vec3 presentInputPos;
+    Platform::Vec3 direction;
+  };
+
+  std::string joystickBig;  // textures a view may draw; the stick itself draws nothing
+  std::string joystickSmall;
+  Platform::Signal<> OnTouchBegan;
+  Platform::Signal<> OnTouchEnd;
+  Platform::Signal<Platform::Vec3> OnTouchMove;
+  float jostickBigSize = 0;
+  float jostickSmallSize = 0;
+  std::vector<InputTouch> touches;
+  bool blocked = false;
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDisable() override;
+
+ private:
+  void ResetTouches() { touches.clear(); }
+  void EndTouch();
+  bool CanAct() const;
+};
+
+// Sits beside the joystick in the content; it has no behaviour of its own.
+class JoystickEditorController : public Platform::Reflect<JoystickEditorController> {
+ public:
+  static constexpr const char* kTypeName = "JoystickEditorController";
+  static void Describe(Platform::Fields<JoystickEditorController>&) {}
+};
+
+}  // namespace Quillfen::JoystickModule

@@ -1,0 +1,54 @@
+#include "stack/area_trigger.h"
+
+#include "platform/content/fields.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/world.h"
+#include "platform/ui/image.h"
+
+using namespace Platform;
+
+void AreaTrigger::Describe(Fields<AreaTrigger>& f) {
+  f.field("showProgressUI", &AreaTrigger::showProgressUI)
+      .field("progressUI", &AreaTrigger::progressUI)
+      .field("fillImage", &AreaTrigger::fillImage)
+      .field("iconSlot", &AreaTrigger::iconSlot)
+      .field("iconForSprite", &AreaTrigger::iconForSprite)
+      .field("OnTimerDone", &AreaTrigger::OnTimerDone)
+      .field("inArea", &AreaTrigger::inArea)
+      .field("timer", &AreaTrigger::timer);
+}
+
+void AreaTrigger::Awake() {
+  if (iconSlot) iconSlot->sprite = iconForSprite;
+  if (fillImage) fillImage->SetFillAmount(1);
+}
+
+void AreaTrigger::OnTriggerEnter(Collider& other) {
+  if (!enabled() || inArea || !other.gameObject().CompareTag("Player")) return;
+  if (fillImage) fillImage->SetFillAmount(1);
+  timer = 1;
+  if (showProgressUI && progressUI) progressUI->SetActive(true);
+  inArea = true;
+  OnEnter.Invoke(other);
+}
+
+void AreaTrigger::Update() {
+  if (!inArea || timer <= 0) return;
+  timer -= world().time().deltaTime;
+  if (fillImage) fillImage->SetFillAmount(timer);
+  if (timer <= 0) {
+    SetDefault();
+    OnTimerDone.Invoke();
+  }
+}
+
+void AreaTrigger::OnTriggerExit(Collider& other) {
+  if (!enabled() || !other.gameObject().CompareTag("Player")) return;
+  SetDefault();
+  OnExit.Invoke(other);
+}
+
+void AreaTrigger::SetDefault() {
+  inArea = false;
+  if (showProgressUI && progressUI) progressUI->SetActive(false);
+}

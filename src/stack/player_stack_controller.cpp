@@ -1,0 +1,150 @@
+#include "stack/player_stack_controller.h"
+
+#include <algorithm>
+
+#include "core/save_keys.h"
+#include "domino/domino_asset.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "level/level_selector.h"
+#include "platform/content/fields.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/physics/collider.h"
+#include "platform/save/save_store.h"
+#include "platform/scene/world.h"
+#include "platform/tween/tweens.h"
+#include "player/player_controller.h"
+#include "stack/player_stack_object.h"
+#include "stack/stack_area_controller.h"
+
+namespace Quillfen::StackModule {
+
+using namespace Platform;
+
+void PlayerStackController::Describe(Fields<PlayerStackController>& f) {
+  f.field("stackArea", &PlayerStackController::stackArea)
+      .field("stackDuration", &PlayerStackController::stackDuration)
+      .field("maxStackSize", &PlayerStackController::maxStackSize)
+      .field("capacityLevel", &PlayerStackController::capacityLevel)
+      .field("stackedObjects", &PlayerStackController::stackedObjects)
+      .field("stackAreaController", &PlayerStackController::stackAreaController)
+      .field("currentStackDuration", &PlayerStackController::currentStackDuration);
+}
+
+void PlayerStackController::Awake() {
+  playerController = GetComponent<ThirdPersonModule::PlayerController>();
+  if (!playerController) return;
+  playerController->OnTriggerEnterEvent.AddListener(
+      this, [](PlayerStackController& self, Collider& other) { self.PlayerOntriggerEnter(other); });
+  playerController->OnTriggerExitEvent.AddListener(
+      this, [](PlayerStackController& self, Collider& other) { self.PlayerOntriggerExit(other); });
+}
+
+void PlayerStackController::Start() {
+  LevelModule::LevelSelector::instance->OnLevelLoaded.AddListener(
+      this, [](PlayerStackController& self) { self.ResetStackedObjects(); });
+  capacityLevel = static_cast<float>(world().save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+}
+
+void PlayerStackController::PlayerOntriggerEnter(Collider& other) {
+  GameObject& go = other.gameObject();
+  if (!go.CompareTag("StackArea")) return;
+  currentStackDuration = 0;
+  stackAreaController = go.GetComponent<StackAreaController>();
+}
+
+void PlayerStackController::Update() {
+  if (!stackAreaController) return;
+  currentStackDuration -= world().time().deltaTime;
+  if (currentStackDuration > 0) return;
+  if (!(Capacity() > static_cast<float>(stackedObjects.size()))) return;
+  PlayerStackObject* obj = nullptr;
+  if (!stackAreaController->StackObject(obj)) return;
+  obj->Stacked();
+  stackedObjects.push_back(obj);
+  if (obj->stackFeedbacks) obj->stackFeedbacks->PlayFeedbacks();
+  Transform& t = obj->transform();
+  obj->gameObject().SetParent(stackArea.get(), true);
+  const float height = GetHeightOfObjects();
+  Tweens& tweens = *world().Get<Tweens>();
+  const float duration = obj->animationDuration;
+  tweens.LocalJump(t, obj->localPositionForStack + Vec3{0, height, 0}, obj->jumpPower, 1, duration)
+      .SetEase(obj->animationEase);
+  tweens.LocalRotate(t, obj->localEulerAnglesForStack, duration).SetEase(obj->animationEase);
+  tweens.Scale(t, Vec3::One() * obj->size, duration - 0.021f);
+  tweens.PunchScale(t, Vec3::One() * 0.3f, 0.2f, 1, 1).SetDelay(duration - 0.02f);
+  currentStackDuration = stackDuration;
+}
+
+void PlayerStackController::PlayerOntriggerExit(Collider& other) {
+  GameObject& go = other.gameObject();
+  if (go.layer() == world().settings().NameToLayer("Domino")) {
+    DominoSlotController* slot = go.GetComponent<DominoSlotController>();
+    if (slot && !slot->isFull && !stackedObjects.empty()) {
+      auto it = std::find_if(stackedObjects.rbegin(), stackedObjects.rend(), [&](const auto& s) {
+        const DominoController* domino = s ? s->template GetComponent<DominoController>() : nullptr;
+        return domino && domino->dominoAsset == slot->dominoAsset.get();
+      });
+      if (it == stackedObjects.rend()) return;
+      PlayerStackObject* obj = it->get();
+      slot->isFull = true;
+      obj->gameObject().SetParent(go.parent(), true);
+      stackedObjects.erase(std::next(it).base());
+      SetStackedObjectsYPos();
+
+      Tweens& tweens = *world().Get<Tweens>();
+      Transform& t = obj->transform();
+      const float duration = obj->animationDuration;
+      tweens.Jump(t, go.transform().position(), obj->jumpPower, 1, duration)
+          .SetEase(obj->animationEase);
+      tweens.Rotate(t, ToEuler(slot->dominoRotation), duration).SetEase(obj->animationEase);
+      tweens.Scale(t, Vec3::One(), duration);
+      Ref<PlayerStackObject> landing(obj);
+      Ref<DominoSlotController> target(slot);
+      tweens.PunchScale(t, Vec3::One() * 0.3f, 0.2f, 1, 1)
+          .SetDelay(duration - 0.02f)
+          .OnComplete([landing, target] {
+            if (!landing || !target) return;
+            if (landing->slotDropFeedbacks) landing->slotDropFeedbacks->PlayFeedbacks();
+            landing->OnTargetPoint();
+            if (auto* domino = landing->GetComponent<DominoController>()) domino->SetSlot(*target);
+          });
+    }
+  }
+  if (go.CompareTag("StackArea") && stackAreaController &&
+      stackAreaController.get() == go.GetComponent<StackAreaController>())
+    stackAreaController = nullptr;
+}
+
+void PlayerStackController::SetStackedObjectsYPos() {
+  float height = 0;
+  for (const auto& object : stackedObjects) {
+    if (!object) continue;
+    height += object->stackHeight;
+    object->transform().SetLocalPosition(object->localPositionForStack + Vec3{0, height, 0});
+  }
+}
+
+float PlayerStackController::GetHeightOfObjects() const {
+  float height = 0;
+  for (const auto& object : stackedObjects)
+    if (object) height += object->stackHeight;
+  return height;
+}
+
+void PlayerStackController::TrashStackedObjects(GameObject& go) {
+  if (stackedObjects.empty()) return;
+  if (auto* feedback = go.GetComponentInChildren<FeedbackPlayer>()) feedback->PlayFeedbacks();
+  while (!stackedObjects.empty()) {
+    if (stackedObjects.front()) world().Destroy(stackedObjects.front()->gameObject());
+    stackedObjects.erase(stackedObjects.begin());
+  }
+}
+
+void PlayerStackController::ResetStackedObjects() {
+  for (const auto& object : stackedObjects)
+    if (object) world().Destroy(object->gameObject());
+  stackedObjects.clear();
+}
+
+}  // namespace Quillfen::StackModule

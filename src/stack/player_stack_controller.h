@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/scene/game_object.h"
+
+namespace Platform {
+class Collider;
+}
+namespace Quillfen::ThirdPersonModule {
+class PlayerController;
+}
+
+namespace Quillfen::StackModule {
+
+class PlayerStackObject;
+class StackAreaController;
+
+// The stack of dominoes the character carries: it takes a production area's
+// top object at a fixed pace while the character stands there, and sends the
+// topmost domino of a slot's kind into each empty slot the character walks out of.
+class PlayerStackController : public Platform::Reflect<PlayerStackController> {
+ public:
+  static constexpr const char* kTypeName = "PlayerStackController";
+  static void Describe(Platform::Fields<PlayerStackController>& f);
+
+  Platform::Ref<Platform::GameObject> stackArea;
+  float stackDuration = 0.2f;
+  int maxStackSize = 5;
+  float capacityLevel = 0;
+  std::vector<Platform::Ref<PlayerStackObject>> stackedObjects;
+  Platform::Ref<ThirdPersonModule::PlayerController> playerController;
+  Platform::Ref<StackAreaController> stackAreaController;
+  float currentStackDuration = 0;
+
+  int StackedObjectsCount() const { return static_cast<int>(stackedObjects.size()); }
+  float Capacity() const { return static_cast<float>(maxStackSize) + 3 * capacityLevel; }
+  // Throws the whole stack away, with the first feedback found on `go`.
+  void TrashStackedObjects(Platform::GameObject& go);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void PlayerOntriggerEnter(Platform::Collider& other);
+  void PlayerOntriggerExit(Platform::Collider& other);
+  void SetStackedObjectsYPos();
+  float GetHeightOfObjects() const;
+  void ResetStackedObjects();
+};
+
+}  // namespace Quillfen::StackModule

@@ -1,0 +1,106 @@
+#include "stack/stack_area_controller.h"
+
+#include "domino/domino_asset.h"
+#include "domino/domino_controller.h"
+#include "platform/content/fields.h"
+#include "platform/scene/world.h"
+#include "stack/player_stack_object.h"
+
+namespace Quillfen::StackModule {
+
+using namespace Platform;
+
+void StackAreaController::Describe(Fields<StackAreaController>& f) {
+  f.field("stackArea", &StackAreaController::stackArea)
+      .field("stackObject", &StackAreaController::stackObject)
+      .field("maxCapacity", &StackAreaController::maxCapacity)
+      .field("productionDuration", &StackAreaController::productionDuration)
+      .field("productionSleep", &StackAreaController::productionSleep)
+      .field("playerStackObjects", &StackAreaController::playerStackObjects)
+      .field("isWorking", &StackAreaController::isWorking)
+      .field("timer", &StackAreaController::timer)
+      .field("OnStack", &StackAreaController::OnStack);
+}
+
+void StackAreaController::Awake() {
+  playerStackObject = stackObject ? stackObject->GetComponent<PlayerStackObject>() : nullptr;
+  isWorking = true;
+  if (!playerStackObject || !stackArea) return;
+  while (static_cast<int>(playerStackObjects.size()) < maxCapacity) ProduceOneObject();
+}
+
+void StackAreaController::Update() {
+  if (!isWorking || static_cast<int>(playerStackObjects.size()) >= maxCapacity) return;
+  timer -= world().time().deltaTime;
+  if (timer <= 0) {
+    ProduceOneObject();
+    timer = productionDuration;
+  }
+}
+
+float StackAreaController::GetHeightOfObjects(float objectHeight) const {
+  float height = objectHeight;
+  for (const auto& object : playerStackObjects)
+    if (object) height += object->stackHeightArea;
+  return height;
+}
+
+void StackAreaController::ProduceOneObject() {
+  if (!playerStackObject || !stackArea) return;
+  const PlayerStackObject& sample = *playerStackObject;
+  const float height = GetHeightOfObjects(sample.stackHeightArea);
+  GameObject& copy = world().Instantiate(*stackObject, stackArea.get());
+  copy.transform().SetLocalPosition(sample.localPositionForStackArea + Vec3{0, height, 0});
+  copy.transform().SetLocalEulerAngles(sample.localEulerAnglesForStackArea);
+  copy.transform().SetLocalScale(Vec3::One() * sample.sizeArea);
+  PlayerStackObject* produced = copy.GetComponent<PlayerStackObject>();
+  OnProduce.Invoke(*produced);
+  playerStackObjects.push_back(produced);
+  produced->OnStackPoint();
+}
+
+bool StackAreaController::StackObject(PlayerStackObject*& handedOut) {
+  handedOut = nullptr;
+  // Objects of the pile can be destroyed from outside (a level reload); they leave it.
+  while (!playerStackObjects.empty() && !playerStackObjects.back()) playerStackObjects.pop_back();
+  if (playerStackObjects.empty()) return false;
+  OnStack.Invoke();
+  handedOut = playerStackObjects.back().get();
+  playerStackObjects.pop_back();
+  return true;
+}
+
+void StackAreaController::ToggleStatus(bool working) {
+  isWorking = working;
+  timer = productionSleep;
+}
+
+}  // namespace Quillfen::StackModule
+
+using namespace Platform;
+using Quillfen::StackModule::PlayerStackObject;
+using Quillfen::StackModule::StackAreaController;
+
+void DominoStackAreaController::Describe(Fields<DominoStackAreaController>& f) {
+  f.field("dominoAsset", &DominoStackAreaController::dominoAsset)
+      .field("stackAreaController", &DominoStackAreaController::stackAreaController);
+}
+
+void DominoStackAreaController::Awake() {
+  stackAreaController = GetComponent<StackAreaController>();
+  if (!stackAreaController) return;
+  stackAreaController->OnProduce.AddListener(
+      this,
+      [](DominoStackAreaController& self, PlayerStackObject& produced) { self.Stamp(produced); });
+  // The area may have made its first pile before this listener existed: the
+  // order of the two creation steps must not decide a domino's kind.
+  for (const auto& produced : stackAreaController->playerStackObjects)
+    if (produced) Stamp(*produced);
+}
+
+void DominoStackAreaController::Stamp(PlayerStackObject& produced) {
+  DominoController* domino = produced.GetComponent<DominoController>();
+  if (!domino) return;
+  domino->dominoAsset = dominoAsset;
+  domino->SetNormalMaterial();
+}

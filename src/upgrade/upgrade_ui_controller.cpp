@@ -1,0 +1,156 @@
+#include "upgrade/upgrade_ui_controller.h"
+
+#include "core/game_controller.h"
+#include "core/save_keys.h"
+#include "level/level_selector.h"
+#include "platform/content/fields.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/save/save_store.h"
+#include "platform/scene/world.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_trigger.h"
+#include "platform/ui/text.h"
+#include "player/joystick_controller.h"
+#include "player/player_controller.h"
+#include "stack/area_trigger.h"
+#include "stack/player_stack_controller.h"
+
+using namespace Platform;
+using Quillfen::Core::GameController;
+using Quillfen::LevelModule::LevelSelector;
+namespace SaveKeys = Quillfen::Core::SaveKeys;
+
+void UpgradeUIController::Describe(Fields<UpgradeUIController>& f) {
+  f.field("handCursors", &UpgradeUIController::handCursors)
+      .field("speedLevelText", &UpgradeUIController::speedLevelText)
+      .field("capacityLevelText", &UpgradeUIController::capacityLevelText)
+      .field("speedButtonText", &UpgradeUIController::speedButtonText)
+      .field("capacityButtonText", &UpgradeUIController::capacityButtonText)
+      .field("speedButton", &UpgradeUIController::speedButton)
+      .field("capacityButton", &UpgradeUIController::capacityButton)
+      .field("speedUpFeedbacks", &UpgradeUIController::speedUpFeedbacks)
+      .field("capacityUpFeedbacks", &UpgradeUIController::capacityUpFeedbacks)
+      .field("onboardingActive", &UpgradeUIController::onboardingActive)
+      .field("speedLevel", &UpgradeUIController::speedLevel)
+      .field("capacityLevel", &UpgradeUIController::capacityLevel);
+}
+
+void UpgradeUIController::Awake() {
+  if (init) return;
+  init = true;
+  speedUpPrices.clear();
+  capacityUpPrices.clear();
+  for (int level = 0; level < kPriceCount; ++level) {
+    speedUpPrices.push_back(int64_t{10} << level);
+    capacityUpPrices.push_back(int64_t{10} << level);
+  }
+  for (Button* button : {speedButton.get(), capacityButton.get()}) {
+    if (!button) continue;
+    // While a finger holds an upgrade button the joystick takes no new touch.
+    auto& trigger = button->gameObject().AddComponent<EventTrigger>();
+    World* w = &world();
+    auto block = [w](bool blocked) {
+      if (auto* joystick = w->FindObjectOfType<Quillfen::JoystickModule::JoystickController>())
+        joystick->blocked = blocked;
+    };
+    trigger.AddListener(EventTriggerType::PointerDown, [block] { block(true); });
+    trigger.AddListener(EventTriggerType::PointerUp, [block] { block(false); });
+  }
+  if (speedButton)
+    speedButton->onClick.AddListener(this, [](UpgradeUIController& self) { self.SpeedUp(); });
+  if (capacityButton)
+    capacityButton->onClick.AddListener(this, [](UpgradeUIController& self) { self.CapacityUp(); });
+  SetUI();
+}
+
+void UpgradeUIController::OnEnable() { SetUI(); }
+
+bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& prices) const {
+  if (level < 0 || level >= static_cast<int>(prices.size())) return false;
+  return prices[static_cast<size_t>(level)] <= GameController::instance->HardCurrency();
+}
+
+void UpgradeUIController::SetUI() {
+  SaveStore& save = world().save();
+  speedLevel = save.GetInt(SaveKeys::kSpeedLevel, 0);
+  capacityLevel = save.GetInt(SaveKeys::kCapacityLevel, 0);
+  if (speedLevelText) speedLevelText->text = "Lv. " + std::to_string(speedLevel + 1);
+  if (capacityLevelText) capacityLevelText->text = "Lv. " + std::to_string(capacityLevel + 1);
+  GameController& game = *GameController::instance;
+  auto refresh = [&](Button* button, int level, const std::vector<int64_t>& prices, Text* price) {
+    if (button) {
+      if (Affordable(level, prices)) {
+        game.SetButtonInteractable(*button, true);
+      } else {
+        game.SetButtonUninteractable(*button, true);
+      }
+    }
+    if (price && level >= 0 && level < static_cast<int>(prices.size()))
+      price->text = std::to_string(prices[static_cast<size_t>(level)]);
+  };
+  refresh(speedButton.get(), speedLevel, speedUpPrices, speedButtonText.get());
+  refresh(capacityButton.get(), capacityLevel, capacityUpPrices, capacityButtonText.get());
+  game.RefreshLayoutGroupsImmediateAndRecursive(gameObject());
+}
+
+void UpgradeUIController::SpeedUp() {
+  if (Affordable(speedLevel, speedUpPrices)) {
+    const int64_t price = speedUpPrices[static_cast<size_t>(speedLevel)];
+    world().save().SetInt(SaveKeys::kSpeedLevel, speedLevel + 1);
+    if (speedUpFeedbacks) speedUpFeedbacks->PlayFeedbacks();
+    GameController::instance->AddHardCurrency(-static_cast<int>(price));
+    SetUI();
+    if (auto& player = LevelSelector::instance->playerController) player->speedLevel += 1;
+    world().services().analytics.ProgressionEvent(ProgressionStatus::Complete,
+                                                  "UpgradeSpeed" + std::to_string(speedLevel));
+  }
+  CloseHint();
+}
+
+void UpgradeUIController::CapacityUp() {
+  if (Affordable(capacityLevel, capacityUpPrices)) {
+    const int64_t price = capacityUpPrices[static_cast<size_t>(capacityLevel)];
+    world().save().SetInt(SaveKeys::kCapacityLevel, capacityLevel + 1);
+    if (capacityUpFeedbacks) capacityUpFeedbacks->PlayFeedbacks();
+    GameController::instance->AddHardCurrency(-static_cast<int>(price));
+    SetUI();
+    if (auto* stack = world().FindObjectOfType<Quillfen::StackModule::PlayerStackController>())
+      stack->capacityLevel += 1;
+    world().services().analytics.ProgressionEvent(
+        ProgressionStatus::Complete, "UpgradeCapacity" + std::to_string(capacityLevel));
+  }
+  CloseHint();
+}
+
+void UpgradeUIController::CloseHint() {
+  if (onboardingActive && LevelSelector::instance->playerController)
+    LevelSelector::instance->playerController->TogglePlayer(true);
+  onboardingActive = false;
+  if (handCursors) handCursors->SetActive(false);
+}
+
+void UpgradeUIController::ActivateOnboarding() {
+  if (LevelSelector::instance->playerController)
+    LevelSelector::instance->playerController->TogglePlayer(false);
+  if (handCursors) handCursors->SetActive(true);
+  onboardingActive = true;
+}
+
+void UpgradeTriggerController::Describe(Fields<UpgradeTriggerController>&) {}
+
+void UpgradeTriggerController::Awake() {
+  areaTrigger = GetComponent<AreaTrigger>();
+  if (!areaTrigger) return;
+  areaTrigger->OnEnter.AddListener(this, [](UpgradeTriggerController& self, Collider& other) {
+    self.OnPlayerTriggerEnter.Invoke(other);
+  });
+  areaTrigger->OnTimerDone.AddListener(this, [](UpgradeTriggerController& self) {
+    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
+      panel->gameObject().SetActive(true);
+  });
+  areaTrigger->OnExit.AddListener(this, [](UpgradeTriggerController& self, Collider&) {
+    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
+      panel->gameObject().SetActive(false);
+  });
+}

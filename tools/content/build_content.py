@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Writes the game's scenes and templates under assets/ from the layouts below.
+
+Run it after changing a layout: python3 tools/content/build_content.py
+The JSON it writes is committed, so the game itself never needs Python.
+"""
+import json
+import struct
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+DOMINO_HEIGHT = 1.0
+DOMINO_WIDTH = 0.5
+DOMINO_THICKNESS = 0.12
+STEP = 0.6  # chord between neighbouring dominoes: well inside a toppling domino's reach
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path + ".json")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def obj(name, components=(), children=(), position=None, rotation=None, scale=None, **extra):
+    o = {"name": name}
+    t = {}
+    if position is not None:
+        t["position"] = list(position)
+    if rotation is not None:
+        t["rotation"] = list(rotation)
+    if scale is not None:
+        t["scale"] = scale if isinstance(scale, (int, float)) else list(scale)
+    if t:
+        o["transform"] = t
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def c(type_name, **fields):
+    d = {"type": type_name}
+    d.update(fields)
+    return d
+
+
+def mesh(name, kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, shadows=True):
+    return obj(name, [c("MeshRenderer", mesh=kind, material="Materials/" + material, castShadows=shadows)],
+               position=position, scale=scale, rotation=rotation)
+
+
+# ---------------------------------------------------------------- UI helpers
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return c("UiRect", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+             anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def ui(name, anchor, pos, size, components=(), children=(), active=True, pivot=(0.5, 0.5), stretch=None):
+    lo, hi = (stretch if stretch else (anchor, anchor))
+    o = obj(name, [rect(lo, hi, pos, size, pivot)] + list(components), children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(color, sprite="", raycast=True, **more):
+    return c("Image", color=color, sprite=sprite, raycastTarget=raycast, **more)
+
+
+def text(value, size=48, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    return c("Text", text=value, fontSize=size, color=list(color), alignment=align, bold=bold)
+
+
+def button_object(name, anchor, pos, size, label, color, on_click=None, label_size=56, extra=()):
+    button = c("Button")
+    if on_click:
+        button["onClick"] = on_click
+    return ui(name, anchor, pos, size, [image(color, "Rounded"), button] + list(extra),
+              [ui("Label", (0.5, 0.5), (0, 0), (0, 0), [text(label, label_size, bold=True)],
+                  stretch=((0, 0), (1, 1)))])
+
+
+# ---------------------------------------------------------------- templates
+
+def domino_template():
+    h, w, d = DOMINO_HEIGHT, DOMINO_WIDTH, DOMINO_THICKNESS
+    return {"object": obj(
+        "Domino",
+        [c("Rigidbody", useGravity=False, constraints=126),
+         # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
+         c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
+         c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
+         c("PlayerStackObject",
+           localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.14, size=1,
+           localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
+           stackHeightArea=0.14, sizeArea=1, animationDuration=0.3, jumpPower=1, animationEase="OutCirc",
+           stackFeedbacks="#Domino/Feedbacks/Stack", slotDropFeedbacks="#Domino/Feedbacks/SlotDrop"),
+         c("AreaTrigger", progressUI="#Domino/Progress", fillImage="#Domino/Progress/Fill",
+           iconSlot="#Domino/Progress/Icon", iconForSprite="Hand"),
+         c("DominoController", dropFeedbacks="#Domino/Feedbacks/Drop")],
+        [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
+                      c("Outline", color=[1, 1, 1, 1], width=0.03)],
+             position=(0, h / 2, 0), scale=(w, h, d)),
+         obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
+             position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
+         obj("Progress", [],
+             [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=0.6),
+              obj("Icon", [image([1, 1, 1, 1], "")], scale=0.3)],
+             position=(0, 0.03, -0.9), rotation=(90, 0, 0), active=False),
+         obj("PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
+                         easeSettings="OutQuad", text="#Domino/PopUp"),
+                       c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
+             position=(0, h + 0.3, 0), active=False),
+         obj("Feedbacks", [], [
+             obj("Stack", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "pick"},
+                                                          {"kind": "Haptic", "name": "light"}])]),
+             obj("SlotDrop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "place"},
+                                                             {"kind": "Particles", "name": "dust"}])]),
+             obj("Drop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "clack"},
+                                                         {"kind": "Haptic", "name": "light"}])])])],
+        layer="Domino")}
+
+
+def slot_template():
+    return {"object": obj(
+        "Slot",
+        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[0.7, 1, 0.5]), c("DominoSlotController")],
+        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
+             position=(0, 0.02, 0), rotation=(90, 0, 0))],
+        layer="Domino")}
+
+
+def splash_template():
+    return {"object": obj(
+        "Splash", [c("Effect", lifetime=1.0, feedbacks="#Splash"),
+                   c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "splash", "duration": 0.6},
+                                                  {"kind": "Sound", "name": "pop"}])])}
+
+
+def player_template():
+    return {"object": obj(
+        "Player",
+        [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 64, drag=0),
+         c("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.95, 0]),
+         c("JoystickController"),
+         c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
+         c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5)],
+        [obj("Model", [c("Animator"),
+                       c("PlayerAnimatorController", stackArea="#Player/StackAnchor",
+                         rightHandle="#Player/StackAnchor/RightHandle",
+                         leftHandle="#Player/StackAnchor/LeftHandle",
+                         rightHandRotation=[0, 0, -90], leftHandRotation=[0, 0, 90])]),
+         obj("StackAnchor", [], [obj("RightHandle", position=(0.3, 0.05, 0.25)),
+                                 obj("LeftHandle", position=(-0.3, 0.05, 0.25))],
+             position=(0, 1.0, 0.5)),
+         obj("Arrow", [], [mesh("Head", "Capsule", "Arrow", position=(0, 0, 1.3), scale=(0.25, 0.08, 0.5),
+                                rotation=(90, 0, 0), shadows=False)],
+             position=(0, 0.1, 0), active=False)],
+        tag="Player", layer="Player")}
+
+
+# ---------------------------------------------------------------- scenes
+
+def start_scene():
+    return {"objects": [
+        obj("Main Camera", [c("Camera", backgroundColor=[0.36, 0.64, 0.85, 1])], position=(0, 5, -10)),
+        obj("Boot", [c("StartController", slider="#Canvas/Loading"), c("AdjustManager")]),
+        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], [
+            ui("Title", (0.5, 0.62), (0, 0), (900, 200), [text("DOMINO RUSH", 110, bold=True)]),
+            ui("Loading", (0.5, 0.3), (0, 0), (700, 40), [image([0, 0, 0, 0.35], "Rounded"),
+                                                          c("Slider", fillImage="#Canvas/Loading/Fill")],
+               [ui("Fill", (0, 0), (0, 0), (0, 0), [image([1, 0.85, 0.2, 1], "Rounded", fillMethod="Horizontal")],
+                   stretch=((0, 0), (1, 1)))])])]}
+
+
+def main_scene(level_count):
+    hud = [
+        ui("Currency", (1, 1), (-40, -60), (300, 90), [image([0, 0, 0, 0.3], "Rounded"),
+                                                      c("HardCurrencyUI", text="#Canvas/Currency/Amount",
+                                                        icon="#Canvas/Currency/Icon")],
+           [ui("Icon", (0, 0.5), (45, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin")]),
+            ui("Amount", (0, 0.5), (180, 0), (180, 80), [text("0", 56, bold=True, align="MiddleLeft")])],
+           pivot=(1, 1)),
+        ui("LevelCaption", (0.5, 1), (0, -60), (500, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
+        ui("Progress", (0.5, 1), (0, -170), (600, 36), [image([0, 0, 0, 0.35], "Rounded"),
+                                                       c("Slider", fillImage="#Canvas/Progress/Fill")],
+           [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.9, 0.4, 1], "Rounded", fillMethod="Horizontal")],
+               stretch=((0, 0), (1, 1))),
+            ui("Percent", (1, 0.5), (70, 0), (120, 50), [text("0%", 40, bold=True)])],
+           pivot=(0.5, 1)),
+    ]
+    on_load = [{"target": "#LevelSelector", "type": "LevelSelector", "method": "LoadScene"}]
+    completed = ui("LevelCompleted", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.55], "")], [
+        ui("Panel", (0.5, 0.5), (0, 60), (860, 900), [image([1, 1, 1, 0.95], "Rounded"),
+                                                      c("LayoutGroup", direction="Vertical", spacing=30,
+                                                        paddingTop=60, paddingBottom=60,
+                                                        childAlignment="UpperCenter")], [
+            ui("Title", (0.5, 1), (0, 0), (760, 120), [text("LEVEL COMPLETE!", 84, (0.2, 0.25, 0.35, 1), bold=True)]),
+            ui("LevelNumber", (0.5, 1), (0, 0), (760, 80), [text("Level 1", 56, (0.35, 0.4, 0.5, 1)), c("LevelText")]),
+            ui("DominoRow", (0.5, 1), (0, 0), (760, 100), [text("Dominoes", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
+               [ui("Count", (1, 0.5), (-20, 0), (300, 100), [text("0", 64, (0.2, 0.25, 0.35, 1), align="MiddleRight", bold=True)],
+                   pivot=(1, 0.5))]),
+            ui("MoneyRow", (0.5, 1), (0, 0), (760, 100), [text("Coins", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
+               [ui("Count", (1, 0.5), (-20, 0), (300, 100), [text("0", 64, (0.9, 0.65, 0.1, 1), align="MiddleRight", bold=True)],
+                   pivot=(1, 0.5))]),
+            button_object("Continue", (0.5, 1), (0, 0), (560, 150), "CONTINUE", [0.3, 0.75, 0.35, 1], on_load)])],
+        stretch=((0, 0), (1, 1)), active=False)
+    failed = ui("LevelFailed", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.55], "")], [
+        ui("Title", (0.5, 0.6), (0, 0), (800, 140), [text("TRY AGAIN", 90, bold=True)]),
+        button_object("Retry", (0.5, 0.45), (0, 0), (560, 150), "RETRY", [0.9, 0.45, 0.25, 1], on_load)],
+        stretch=((0, 0), (1, 1)), active=False)
+    upgrade = ui("UpgradePanel", (0.5, 0), (0, 80), (1000, 520),
+                 [image([1, 1, 1, 0.95], "Rounded"),
+                  c("UpgradeUIController", handCursors="#Canvas/HandCursors",
+                    speedLevelText="#Canvas/UpgradePanel/Speed/Level",
+                    capacityLevelText="#Canvas/UpgradePanel/Capacity/Level",
+                    speedButtonText="#Canvas/UpgradePanel/Speed/Buy/Price",
+                    capacityButtonText="#Canvas/UpgradePanel/Capacity/Buy/Price",
+                    speedButton="#Canvas/UpgradePanel/Speed/Buy",
+                    capacityButton="#Canvas/UpgradePanel/Capacity/Buy",
+                    speedUpFeedbacks="#Canvas/UpgradePanel/Feedbacks",
+                    capacityUpFeedbacks="#Canvas/UpgradePanel/Feedbacks"),
+                  c("LayoutGroup", direction="Vertical", spacing=20, paddingTop=40, paddingBottom=40,
+                    childAlignment="UpperCenter")],
+                 [upgrade_row("Speed", "SPEED"), upgrade_row("Capacity", "CAPACITY"),
+                  obj("Feedbacks", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "upgrade"},
+                                                                    {"kind": "Particles", "name": "sparkle"}])])],
+                 pivot=(0.5, 0), active=False)
+    hands = ui("HandCursors", (0.5, 0), (0, 0), (0, 0), [], [
+        ui("HandSpeed", (0.5, 0), (300, 380), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
+        ui("HandCapacity", (0.5, 0), (300, 180), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
+        stretch=((0, 0), (1, 1)), active=False)
+    return {"objects": [
+        obj("GameController", [c("GameController")]),
+        obj("LevelSelector", [c("LevelSelector", mainCameraBrain="#Main Camera",
+                                mainCamera="#Cameras/PlayerCamera", totalLevel=level_count,
+                                levelCompletedUI="#Canvas/LevelCompleted", levelFailedUI="#Canvas/LevelFailed",
+                                levelProgressSlider="#Canvas/Progress", levelProgressText="#Canvas/Progress/Percent",
+                                levelInfoText="#Canvas/LevelCaption",
+                                levelCompleteMoneyText="#Canvas/LevelCompleted/Panel/MoneyRow/Count",
+                                levelCompleteDominoText="#Canvas/LevelCompleted/Panel/DominoRow/Count",
+                                levelCompleteEffects="#Effects",
+                                levelCompletedFeedbacks="#LevelSelector/Won",
+                                levelFailedFeedbacks="#LevelSelector/Lost")],
+            [obj("Won", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "win"},
+                                                        {"kind": "Haptic", "name": "success"}])]),
+             obj("Lost", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "lose"}])])]),
+        obj("Main Camera", [c("Camera", fieldOfView=50, backgroundColor=[0.36, 0.64, 0.85, 1]),
+                            c("CameraDirector", defaultBlend=1.0)], position=(0, 10, -16), tag="MainCamera"),
+        obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player", lookAt="#Player",
+                                                   followOffset=[0, 11, -8], fieldOfView=50)])]),
+        obj("Effects", [c("Effect", feedbacks="#Effects"),
+                        c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 3},
+                                                       {"kind": "Flash", "name": "white", "duration": 0.3}])],
+            active=False),
+        {"prefab": "Prefabs/Player", "name": "Player", "active": False,
+         "transform": {"position": [0, 0, -7]}},
+        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
+    ]}
+
+
+def upgrade_row(name, label):
+    return ui(name, (0.5, 1), (0, 0), (920, 200), [image([0.93, 0.95, 0.98, 1], "Rounded")], [
+        ui("Name", (0, 0.5), (40, 30), (400, 80), [text(label, 56, (0.2, 0.25, 0.35, 1), align="MiddleLeft", bold=True)],
+           pivot=(0, 0.5)),
+        ui("Level", (0, 0.5), (40, -40), (400, 70), [text("Lv. 1", 48, (0.4, 0.45, 0.55, 1), align="MiddleLeft")],
+           pivot=(0, 0.5)),
+        ui("Buy", (1, 0.5), (-30, 0), (330, 150), [image([0.3, 0.75, 0.35, 1], "Rounded"), c("Button")], [
+            ui("Coin", (0, 0.5), (60, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin", raycast=False)]),
+            ui("Price", (0.5, 0.5), (40, 0), (200, 100), [text("10", 60, bold=True)])], pivot=(1, 0.5))])
+
+
+# ---------------------------------------------------------------- levels
+
+def ground(width, depth):
+    hw, hd = width / 2, depth / 2
+    t = 0.5
+    walls = [("WallN", (0, 0.5, hd + t / 2), (width + 2 * t, 1, t)), ("WallS", (0, 0.5, -hd - t / 2), (width + 2 * t, 1, t)),
+             ("WallE", (hw + t / 2, 0.5, 0), (t, 1, depth)), ("WallW", (-hw - t / 2, 0.5, 0), (t, 1, depth))]
+    return [obj("Ground", [c("BoxCollider", center=[0, -0.5, 0], size=[width + 4, 1, depth + 4])],
+                [mesh("Surface", "Box", "Ground", position=(0, -0.5, 0), scale=(width + 4, 1, depth + 4), shadows=False)]),
+            obj("Walls", [], [obj(n, [c("BoxCollider", size=list(s))], [mesh("Mesh", "Box", "Wall", scale=s)], position=p)
+                              for n, p, s in walls])]
+
+
+def arrows(count, offset=(0, 0, 0), camera_offset=(0, 8, -6)):
+    """Hidden guide arrows; each gets its camera wired once its path is known."""
+    made = []
+    for i in range(count):
+        at = (offset[0] + 1.5 * i, offset[1], offset[2])
+        cam = obj("Camera", [c("VirtualCamera", priority=0, fieldOfView=45)],
+                  position=camera_offset)
+        made.append(obj(f"GuideArrow{i + 1}", [c("AreaArrowController", delay=1)],
+                        [mesh("Head", "Capsule", "Arrow", position=(0, 2.6, 0), scale=(0.5, 0.6, 0.5),
+                              shadows=False), cam],
+                        position=at, active=False))
+    return made
+
+
+def fix_arrow_refs(node, path):
+    """Points each guide arrow at its own camera, and the camera at the arrow."""
+    here = path + "/" + node["name"] if path else node["name"]
+    for comp in node.get("components", []):
+        if comp["type"] == "AreaArrowController":
+            comp["virtualCamera"] = "#" + here + "/Camera"
+            for child in node["children"]:
+                if child["name"] == "Camera":
+                    child["components"][0]["lookAt"] = "#" + here
+    for child in node.get("children", []):
+        fix_arrow_refs(child, here)
+
+
+def area(name, position, kind, arrow_count=0, capacity=15):
+    pile = obj("Pile", position=(0, 0.05, 0))
+    children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
+                    position=(0, 0.03, 0), rotation=(90, 0, 0))]
+    children += arrows(arrow_count)
+    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3, 2, 3]),
+                      c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
+                        maxCapacity=capacity),
+                      c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
+               children, position=position, tag="StackArea")
+
+
+KIND_COLORS = {"Red": [0.95, 0.35, 0.3, 1], "Blue": [0.3, 0.55, 1, 1], "Yellow": [1, 0.85, 0.25, 1],
+               "Green": [0.35, 0.85, 0.45, 1]}
+
+
+def kind_color(kind):
+    return KIND_COLORS[kind]
+
+
+def dwell_area(name, position, components, sprite, color, extra_children=()):
+    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[2.5, 2, 2.5])] + components,
+               [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[2.5, 2.5], color=color),
+                               c("SpriteHoverController", spriteRenderer=f"#{name}/Marker",
+                                 hoverColor=[1, 1, 1, 1])],
+                    position=(0, 0.03, 0), rotation=(90, 0, 0)),
+                obj("Progress", [], [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=2.0),
+                                     obj("Icon", [image([1, 1, 1, 1], "")], scale=0.8)],
+                    position=(0, 0.05, 0), rotation=(90, 0, 0), active=False)] + list(extra_children),
+               position=position)
+
+
+def area_trigger(name, icon):
+    return c("AreaTrigger", progressUI=f"#{name}/Progress", fillImage=f"#{name}/Progress/Fill",
+             iconSlot=f"#{name}/Progress/Icon", iconForSprite=icon)
+
+
+def upgrade_area(name, position, arrow_count=0):
+    return dwell_area(name, position, [area_trigger(name, "Upgrade"), c("UpgradeTriggerController")],
+                      "AreaPad", [0.6, 0.4, 0.95, 1], arrows(arrow_count))
+
+
+def trash_area(name, position):
+    return dwell_area(name, position, [area_trigger(name, "Trash"), c("TrashAreaController"),
+                                       c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "trash"},
+                                                                      {"kind": "Particles", "name": "poof"}])],
+                      "AreaPad", [0.45, 0.45, 0.5, 1])
+
+
+def bezier(points):
+    """Spline points (x, z) with smooth tangents a third of the way to each neighbour."""
+    out = []
+    for i, p in enumerate(points):
+        prev = points[i - 1] if i > 0 else p
+        nxt = points[i + 1] if i + 1 < len(points) else p
+        tx, tz = (nxt[0] - prev[0]) / 6.0, (nxt[1] - prev[1]) / 6.0
+        out.append({"position": [p[0], p[1], 0], "leftTangent": [-tx, -tz, 0], "rightTangent": [tx, tz, 0]})
+    return out
+
+
+def eval_spline(pts, progress):
+    n = len(pts)
+    s = (n - 1) * progress
+    k = min(max(math.ceil(s), 0), n - 1)
+    j = max(k - 1, 0)
+    t = math.fmod(s, 1.0)
+    if (k == n - 1 and progress >= 1) or (t == 0 and s > 0):
+        t = 1
+    p0 = pts[j]["position"]; r0 = pts[j]["rightTangent"]
+    p3 = pts[k]["position"]; l3 = pts[k]["leftTangent"]
+    c0 = (p0[0], p0[1]); c1 = (p0[0] + r0[0], p0[1] + r0[1])
+    c3 = (p3[0], p3[1]); c2 = (p3[0] + l3[0], p3[1] + l3[1])
+    u = 1 - t
+    bx = c0[0] * u ** 3 + 3 * c1[0] * u * u * t + 3 * c2[0] * u * t * t + c3[0] * t ** 3
+    by = c0[1] * u ** 3 + 3 * c1[1] * u * u * t + 3 * c2[1] * u * t * t + c3[1] * t ** 3
+    return (bx, by)
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def sample_places(pts, step=STEP):
+    """The chain's own sampling, to know where its slots will be."""
+    places = []
+    last = (0.0, 0.0)
+    q = 0.0
+    p = 0.0
+    while p < 1:
+        p = f32(p + f32(0.001))
+        x = eval_spline(pts, p)
+        if math.dist(last, x) >= step:
+            places.append((x, eval_spline(pts, q)))
+            last = x
+            q = p
+    return places
+
+
+def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
+    """A chain along a curve whose last slot is followed by a hand-placed trigger domino facing back."""
+    pts = bezier(points)
+    places = sample_places(pts)
+    hand = []
+    if trigger_after and places:
+        (ex, ez), _ = places[-1]
+        (px, pz), _ = places[-2] if len(places) > 1 else ((0, 0), None)
+        dx, dz = ex - px, ez - pz
+        length = math.hypot(dx, dz) or 1
+        tx, tz = ex + dx / length * STEP, ez + dz / length * STEP
+        yaw = math.degrees(math.atan2(-dx, -dz))  # forward points back along the chain
+        hand.append({"prefab": "Prefabs/Domino", "name": "Trigger",
+                     "transform": {"position": [tx, 0, tz], "rotation": [0, yaw % 360, 0]},
+                     "components": [{"type": "DominoController", "isTrigger": True}]})
+    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]))
+    return obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
+                        dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
+                      c("SpriteShape", points=pts),
+                      c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+               children, position=origin), len(places) + (1 if trigger_after else 0)
+
+
+def level(index, size, player_start, parts, camera):
+    width, depth = size
+    objects = ground(width, depth) + [
+        obj("LevelController", [c("LevelController", virtualCamera="#LevelCamera", dominoDropSpeed=0.35)]),
+        obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
+            position=camera[0], rotation=camera[1]),
+        obj("FinishTrigger", [c("Canvas"), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
+            [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80)],
+            active=False),
+    ] + parts
+    for o in objects:
+        fix_arrow_refs(o, "")
+    return {"objects": objects}
+
+
+LEVELS = []
+
+
+def level0():
+    red, slots = chain("ChainRed", (2.5, 0, -3), "Red", [(0, 0), (0, 4), (0, 7.2)], arrow_count=2)
+    return level(0, (14, 22), (0, 0, -8), [
+        area("AreaRed", (-3.5, 0, -5), "Red", arrow_count=1),
+        red,
+        upgrade_area("UpgradeArea", (-3.5, 0, 4), arrow_count=1),
+        trash_area("TrashArea", (4, 0, -8.5)),
+        obj("OnBoarding", [c("OnBoardingController", stackAreaController="#AreaRed",
+                             dominoChainController="#ChainRed")]),
+    ], camera=((0, 17, -13), (50, 0, 0))), slots
+
+
+def level1():
+    red, a = chain("ChainRed", (-3, 0, -4), "Red", [(0, 0), (1.5, 3), (-1, 6), (0.5, 9)])
+    blue, b = chain("ChainBlue", (3, 0, -4), "Blue", [(0, 0), (-1.5, 3), (1, 6), (-0.5, 9)])
+    return level(1, (16, 24), (0, 0, -9), [
+        area("AreaRed", (-5, 0, -8.5), "Red"), area("AreaBlue", (5, 0, -8.5), "Blue"),
+        red, blue,
+        upgrade_area("UpgradeArea", (0, 0, 8.5)),
+        trash_area("TrashArea", (0, 0, -9.5)),
+    ], camera=((0, 19, -14), (52, 0, 0))), a + b
+
+
+def main():
+    write("Prefabs/Domino", domino_template())
+    write("Prefabs/Slot", slot_template())
+    write("Prefabs/Splash", splash_template())
+    write("Prefabs/Player", player_template())
+    builders = [level0, level1]
+    for i, build in enumerate(builders):
+        doc, slots = build()
+        write(f"Scenes/Levels/{i}", doc)
+        print(f"Scenes/Levels/{i}: {slots} slots", file=sys.stderr)
+    write("Scenes/Start", start_scene())
+    write("Scenes/Main", main_scene(len(builders)))
+
+
+if __name__ == "__main__":
+    main()
