@@ -1,10 +1,11 @@
+#include "platform/camera/camera.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "platform/camera/camera.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/log/log.h"
@@ -24,8 +25,7 @@ class CameraTest : public ::testing::Test {
     director = &go.AddComponent<CameraDirector>();
   }
 
-  VirtualCamera& MakeCamera(const std::string& name, int priority, Vec3 position,
-                            Vec3 euler = {}) {
+  VirtualCamera& MakeCamera(const std::string& name, int priority, Vec3 position, Vec3 euler = {}) {
     GameObject& go = world.CreateObject(name);
     go.transform().SetPosition(position);
     go.transform().SetEulerAngles(euler);
@@ -167,8 +167,7 @@ TEST_F(CameraTest, WorldToScreenPointMapsTheViewOntoThePortraitScreen) {
   };
   for (const Case& c : cases) {
     const Vec3 screen = camera->WorldToScreenPoint(c.world);
-    EXPECT_TRUE(Near(screen, c.screen, 1e-2f))
-        << screen.x << ", " << screen.y << ", " << screen.z;
+    EXPECT_TRUE(Near(screen, c.screen, 1e-2f)) << screen.x << ", " << screen.y << ", " << screen.z;
   }
   EXPECT_LT(camera->WorldToScreenPoint({0, 0, -5}).z, 0) << "behind the camera";
 }

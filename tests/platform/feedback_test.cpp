@@ -32,8 +32,8 @@ class FeedbackTest : public ::testing::Test {
   // One object from content, as a scene file would describe it.
   GameObject& Build(const std::string& text) {
     LoadContext ctx(world, assets, "test.json");
-    GameObject& go =
-        assets.BuildObject(nlohmann::json::parse(text), ctx, "/object", world.activeScene(), nullptr);
+    GameObject& go = assets.BuildObject(nlohmann::json::parse(text), ctx, "/object",
+                                        world.activeScene(), nullptr);
     ctx.ResolveDeferred();
     return go;
   }
@@ -134,7 +134,8 @@ TEST_F(FeedbackTest, BadEntriesNameTheirPlaceAndWhatWasExpected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     const std::string text = std::string(R"({"components": [{"type": "FeedbackPlayer",
-      "feedbacks": [)") + c.entry + "]}]}";
+      "feedbacks": [)") + c.entry +
+                             "]}]}";
     try {
       Build(text);
       ADD_FAILURE() << "loaded";

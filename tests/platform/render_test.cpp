@@ -34,8 +34,8 @@ namespace Platform {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 class TempDir {
  public:
@@ -134,7 +134,8 @@ TEST_F(RenderTest, BadSplinePointsNameTheirPlaceAndWhatWasExpected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
     const std::string text =
-        std::string(R"({"components": [{"type": "SpriteShape", "points": [{"position": [0, 0, 0]}, )") +
+        std::string(
+            R"({"components": [{"type": "SpriteShape", "points": [{"position": [0, 0, 0]}, )") +
         c.point + "]}]}";
     try {
       Build(text);

@@ -115,8 +115,8 @@ TEST(CanvasTest, ScalesByWidthHeightOrABlendOfBoth) {
       {1920, 1080, 1, 0.5625f}, {1920, 1080, 0.5f, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
-                 " match " + std::to_string(c.match));
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
+                 std::to_string(c.match));
     UiScene scene;
     scene.world.input().SetScreenSize(c.width, c.height);
     Canvas& canvas = *scene.MakeCanvas("Canvas").GetComponent<Canvas>();
@@ -134,10 +134,13 @@ TEST(UiRectTest, PlacesRectanglesThroughTheirParentsAndTheCanvasScale) {
   };
   // At half the reference size every rectangle is half as far from the corner and half as big.
   const Case cases[] = {
-      {1080, 1920, {860, 1800, 200, 100}, {870, 1810, 180, 80}, {660, 1700, 400, 200},
+      {1080,
+       1920,
+       {860, 1800, 200, 100},
+       {870, 1810, 180, 80},
+       {660, 1700, 400, 200},
        {40, 30, 1000, 150}},
-      {540, 960, {430, 900, 100, 50}, {435, 905, 90, 40}, {330, 850, 200, 100},
-       {20, 15, 500, 75}},
+      {540, 960, {430, 900, 100, 50}, {435, 905, 90, 40}, {330, 850, 200, 100}, {20, 15, 500, 75}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -186,15 +189,30 @@ TEST(LayoutGroupTest, RebuildPlacesTheActiveChildrenAtOnce) {
   };
   // The group's content area runs from x 350 to 720 and from y 850 to 1080 on the screen.
   const Case cases[] = {
-      {"column from the top left", LayoutDirection::Vertical, TextAnchor::UpperLeft, false, false,
+      {"column from the top left",
+       LayoutDirection::Vertical,
+       TextAnchor::UpperLeft,
+       false,
+       false,
        {{350, 1040, 50, 40}, {350, 975, 100, 60}, {350, 890, 150, 80}}},
-      {"row at the bottom right", LayoutDirection::Horizontal, TextAnchor::LowerRight, false,
-       false, {{410, 850, 50, 40}, {465, 850, 100, 60}, {570, 850, 150, 80}}},
-      {"row sharing the width and filling the height", LayoutDirection::Horizontal,
-       TextAnchor::MiddleCenter, true, true,
+      {"row at the bottom right",
+       LayoutDirection::Horizontal,
+       TextAnchor::LowerRight,
+       false,
+       false,
+       {{410, 850, 50, 40}, {465, 850, 100, 60}, {570, 850, 150, 80}}},
+      {"row sharing the width and filling the height",
+       LayoutDirection::Horizontal,
+       TextAnchor::MiddleCenter,
+       true,
+       true,
        {{350, 850, 120, 230}, {475, 850, 120, 230}, {600, 850, 120, 230}}},
-      {"centred column filling the width", LayoutDirection::Vertical, TextAnchor::MiddleCenter,
-       true, false, {{350, 1020, 370, 40}, {350, 955, 370, 60}, {350, 870, 370, 80}}},
+      {"centred column filling the width",
+       LayoutDirection::Vertical,
+       TextAnchor::MiddleCenter,
+       true,
+       false,
+       {{350, 1020, 370, 40}, {350, 955, 370, 60}, {350, 870, 370, 80}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,8 +280,12 @@ TEST(SliderTest, KeepsItsValueInRangeAndItsFillImageOnTheNormalisedValue) {
     float value, fill;
   };
   const Case cases[] = {
-      {0, 1, false, 0.25f, 0.25f, 0.25f}, {0, 8, false, 2, 2, 0.25f},  {0, 8, false, 12, 8, 1},
-      {2, 4, false, -5, 2, 0},            {0, 3, true, 1.6f, 2, 2.0f / 3}, {5, 5, false, 5, 5, 0},
+      {0, 1, false, 0.25f, 0.25f, 0.25f},
+      {0, 8, false, 2, 2, 0.25f},
+      {0, 8, false, 12, 8, 1},
+      {2, 4, false, -5, 2, 0},
+      {0, 3, true, 1.6f, 2, 2.0f / 3},
+      {5, 5, false, 5, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " set " +
@@ -336,14 +358,15 @@ TEST_F(PointerTest, ClicksOnlyWhenReleasedOverTheSameInteractableButton) {
       {"tap", {press(kOnA), release(kOnA)}, {"down A", "up A", "tapped A", "click A"}},
       {"released off the button", {press(kOnA), release(kOff)}, {"down A", "up A"}},
       {"slid onto another button", {press(kOnA), release(kOnB)}, {"down A", "up A"}},
-      {"disabled while held", {press(kOnA), disableA, release(kOnA)},
+      {"disabled while held",
+       {press(kOnA), disableA, release(kOnA)},
        {"down A", "up A", "tapped A"}},
-      {"disabled before the press", {disableA, press(kOnA), release(kOnA)},
+      {"disabled before the press",
+       {disableA, press(kOnA), release(kOnA)},
        {"down A", "up A", "tapped A"}},
       {"cancelled", {press(kOnA), cancel}, {"down A", "up A"}},
       {"pressed off the UI, released on it", {press(kOff), release(kOnA)}, {}},
-      {"the front button wins where they overlap", {press(kOnBoth), release(kOnBoth)},
-       {"click B"}},
+      {"the front button wins where they overlap", {press(kOnBoth), release(kOnBoth)}, {"click B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,7 +7,8 @@
 namespace Platform {
 
 void CameraDirector::Describe(Fields<CameraDirector>& f) {
-  f.field("defaultBlend", &CameraDirector::defaultBlend).field("blendEase", &CameraDirector::blendEase);
+  f.field("defaultBlend", &CameraDirector::defaultBlend)
+      .field("blendEase", &CameraDirector::blendEase);
 }
 
 VirtualCamera* CameraDirector::ActiveVirtualCamera() const {

@@ -42,7 +42,8 @@ void VirtualCamera::Describe(Fields<VirtualCamera>& f) {
 
 CameraPose VirtualCamera::Pose() const {
   CameraPose pose{transform().position(), transform().rotation(), fieldOfView};
-  if (GameObject* target = follow.get()) pose.position = target->transform().position() + followOffset;
+  if (GameObject* target = follow.get())
+    pose.position = target->transform().position() + followOffset;
   if (GameObject* target = lookAt.get()) {
     const Vec3 toTarget = target->transform().position() - pose.position;
     // Standing on the target leaves no direction to look in; keep the authored one.

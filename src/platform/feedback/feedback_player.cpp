@@ -34,7 +34,8 @@ struct Codec<Feedback> {
 };
 
 void FeedbackPlayer::Describe(Fields<FeedbackPlayer>& f) {
-  f.field("feedbacks", &FeedbackPlayer::feedbacks).method("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
+  f.field("feedbacks", &FeedbackPlayer::feedbacks)
+      .method("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
 }
 
 void FeedbackPlayer::PlayFeedbacks() {

@@ -16,9 +16,9 @@ enum class FeedbackKind { Sound, Particles, Shake, Haptic, Flash, ScalePunch };
 template <>
 struct EnumNames<FeedbackKind> {
   static constexpr std::pair<FeedbackKind, const char*> kNames[] = {
-      {FeedbackKind::Sound, "Sound"},   {FeedbackKind::Particles, "Particles"},
-      {FeedbackKind::Shake, "Shake"},   {FeedbackKind::Haptic, "Haptic"},
-      {FeedbackKind::Flash, "Flash"},   {FeedbackKind::ScalePunch, "ScalePunch"},
+      {FeedbackKind::Sound, "Sound"}, {FeedbackKind::Particles, "Particles"},
+      {FeedbackKind::Shake, "Shake"}, {FeedbackKind::Haptic, "Haptic"},
+      {FeedbackKind::Flash, "Flash"}, {FeedbackKind::ScalePunch, "ScalePunch"},
   };
 };
 

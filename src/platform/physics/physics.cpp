@@ -92,6 +92,8 @@ PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
   return RecordOf(o);
 }
 
+bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTriggerObject; }
+
 bool Movable(const btCollisionObject& o) {
   const PhysicsBody* body = BodyOf(o);
   return body && !body->kinematic && !body->frozen;
@@ -164,10 +166,23 @@ bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
          ((a.body->kinematic && b.body->frozen) || (b.body->kinematic && a.body->frozen));
 }
 
+Physics::Impl::Dispatcher::Dispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcher(config) {
+  setNearCallback(&NearCallback);
+}
+
 bool Physics::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
                                                const btCollisionObject* b) {
-  return a->hasContactResponse() && b->hasContactResponse() &&
-         btCollisionDispatcher::needsCollision(a, b);
+  return IsTrigger(a) || IsTrigger(b) || btCollisionDispatcher::needsCollision(a, b);
+}
+
+void Physics::Impl::Dispatcher::NearCallback(btBroadphasePair& pair,
+                                             btCollisionDispatcher& dispatcher,
+                                             const btDispatcherInfo& info) {
+  if (IsTrigger(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+      IsTrigger(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 bool Physics::Impl::Dispatcher::needsResponse(const btCollisionObject* a,

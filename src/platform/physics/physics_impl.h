@@ -95,13 +95,17 @@ class Physics::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     const ProjectSettings& settings;
   };
-  // Triggers are tested on their own after the step, so the step skips them;
-  // two bodies that nothing can move (a kinematic one sweeping into a frozen
-  // one) get their contacts but no response, which would divide by zero.
   struct Dispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit Dispatcher(btCollisionConfiguration* config);
+    // A trigger is tested whenever we ask, however asleep the two objects are;
+    // Bullet's algorithms ask this before they keep any contact.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    // Two bodies that nothing can move (a kinematic one sweeping into a frozen
+    // one) get their contacts but no response, which would divide by zero.
     bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
+    // The step leaves triggers out: they are tested on their own after it.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
   };
   struct Pair {
     PhysicsCollider* a;  // the one created first

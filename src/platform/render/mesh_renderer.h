@@ -20,8 +20,9 @@ enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 template <>
 struct EnumNames<MeshKind> {
   static constexpr std::pair<MeshKind, const char*> kNames[] = {
-      {MeshKind::Box, "Box"},           {MeshKind::Sphere, "Sphere"}, {MeshKind::Capsule, "Capsule"},
-      {MeshKind::Cylinder, "Cylinder"}, {MeshKind::Plane, "Plane"},   {MeshKind::Quad, "Quad"},
+      {MeshKind::Box, "Box"},         {MeshKind::Sphere, "Sphere"},
+      {MeshKind::Capsule, "Capsule"}, {MeshKind::Cylinder, "Cylinder"},
+      {MeshKind::Plane, "Plane"},     {MeshKind::Quad, "Quad"},
   };
 };
 

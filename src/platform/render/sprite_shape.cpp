@@ -8,7 +8,8 @@ template <>
 struct Codec<SplinePoint> {
   static void Load(SplinePoint& v, const json& j, LoadContext& ctx, const std::string& at) {
     if (!j.is_object() || !j.contains("position"))
-      ctx.Fail(at, "expected {\"position\": [x, y, z], \"leftTangent\": ..., \"rightTangent\": ...}");
+      ctx.Fail(at,
+               "expected {\"position\": [x, y, z], \"leftTangent\": ..., \"rightTangent\": ...}");
     v = {};
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string here = at + "/" + it.key();

@@ -78,7 +78,7 @@ void LayoutGroup::Rebuild() {
       cursor -= spacing;
     }
     axis(low, across) = get(contentLow, across) +
-                       (get(contentSize, across) - get(item.size, across)) * get(align, across);
+                        (get(contentSize, across) - get(item.size, across)) * get(align, across);
     UiRect& rect = *item.rect;
     rect.anchorMin = rect.anchorMax = {0, 1};
     rect.sizeDelta = item.size;

@@ -87,7 +87,8 @@ void UiInput::Up(const Touch& touch) {
   // finger now.
   GameObject* target = RaycastTarget(touch.position);
   if (!target) return;
-  if (EventTrigger* trigger = press.trigger.get(); trigger && Nearest<EventTrigger>(target) == trigger)
+  if (EventTrigger* trigger = press.trigger.get();
+      trigger && Nearest<EventTrigger>(target) == trigger)
     trigger->onPointerClick.Invoke();
   if (Button* button = press.button.get();
       button && button->interactable() && Nearest<Button>(target) == button)

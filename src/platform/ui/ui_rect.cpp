@@ -47,7 +47,7 @@ Space SpaceOf(const GameObject& go) {
   const Vec3 localScale = go.transform().localScale();
   return {{-ui->pivot.x * size.x, -ui->pivot.y * size.y, size.x, size.y},
           parent.origin + Scale(parent.scale, pivotAt),
-          parent.scale};
+          Scale(parent.scale, {localScale.x, localScale.y})};
 }
 
 Rect ToScreen(const Space& space) {

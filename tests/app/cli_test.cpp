@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the game binary with its standard output and error captured.
+Outcome Dominoes(const std::string& args) {
+  const std::string command = std::string(DOMINOES_BINARY_DIR "/bin/dominoes ") + args + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dominoes-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Data() const { return "--data-dir " + dir_.string(); }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CliTest, AHeadlessRunFromAnEmptyFolderStartsTheFirstLevelAndSavesIt) {
+  const Outcome run = Dominoes("--headless --frames 120 " + Data());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const size_t main = run.output.find("Scene Loaded :  Scenes/Main");
+  const size_t level = run.output.find("Scene Loaded :  Scenes/Levels/0");
+  ASSERT_NE(main, std::string::npos) << run.output;
+  EXPECT_GT(level, main);
+
+  const Outcome save = Dominoes("--print-save " + Data());
+  EXPECT_THAT(save.output, HasSubstr("hardCurrency=0\n"));
+  EXPECT_THAT(save.output, HasSubstr("level=0\n"));
+
+  std::ifstream events(dir_ / "events.jsonl");
+  std::string line;
+  bool gameStarted = false, levelStarted = false, progression = false;
+  while (std::getline(events, line)) {
+    const auto e = nlohmann::json::parse(line);
+    gameStarted |= e["service"] == "PublisherKit" && e["call"] == "GameStarted";
+    levelStarted |=
+        e["service"] == "PublisherKit" && e["call"] == "LevelStarted" && e["level"] == 0;
+    progression |=
+        e["call"] == "ProgressionEvent" && e["status"] == "Start" && e["name"] == "Level0";
+  }
+  EXPECT_TRUE(gameStarted && levelStarted && progression);
+}
+
+TEST_F(CliTest, AGarbageSaveFileIsMovedAsideWithOneMessageAndTheRunStartsFresh) {
+  {
+    std::ofstream garbage(dir_ / "save.db", std::ios::binary);
+    for (int i = 0; i < 4096; ++i) garbage.put(static_cast<char>((i * 7919) & 0xff));
+  }
+  const Outcome run = Dominoes("--headless --frames 90 " + Data());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::string line;
+  int mentions = 0;
+  while (std::getline(lines, line)) mentions += line.find("save.db") != std::string::npos;
+  EXPECT_EQ(mentions, 1) << run.output;
+  bool kept = false;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    kept |= entry.path().filename().string().rfind("save.db.corrupt-", 0) == 0;
+  EXPECT_TRUE(kept);
+  EXPECT_THAT(run.output, HasSubstr("Scene Loaded :  Scenes/Levels/0"));
+  EXPECT_THAT(Dominoes("--print-save " + Data()).output, HasSubstr("level=0"));
+}
+
+TEST_F(CliTest, BadArgumentsAreRefusedWithTheReason) {
+  struct Case {
+    const char* args;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"--frames many", "--frames"}, Case{"--screen 10by20", "--screen"},
+        Case{"--bogus", "unknown option --bogus"}, Case{"--dump", "--dump needs a path"}}) {
+    const Outcome run = Dominoes(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;
+  }
+  EXPECT_EQ(Dominoes("--help").status, 0);
+}
+
+TEST_F(CliTest, TheDumpShowsTheWorldWithTheSavedCaption) {
+  const fs::path dump = dir_ / "world.json";
+  ASSERT_EQ(Dominoes("--headless --frames 100 " + Data() + " --dump " + dump.string()).status, 0);
+  const auto world = nlohmann::json::parse(std::ifstream(dump));
+  bool caption = false;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    for (const auto& c : o["components"])
+      caption |= c["type"] == "Text" && c["text"] == "Level 1" && o["name"] == "LevelCaption";
+    for (const auto& child : o["children"]) walk(child);
+  };
+  for (const auto& scene : world["scenes"])
+    for (const auto& o : scene["objects"]) walk(o);
+  EXPECT_TRUE(caption);
+}
