@@ -16,19 +16,18 @@ class GameFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  void Boot(std::map<std::string, int, std::less<>> saved = {},
-            const std::string& startScene = "Scenes/Start") {
+  void Boot(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080) {
     Quillfen::GameOptions options;
+    options.screenWidth = screenWidth;
     options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
     options.echoLog = false;
-    options.startScene = startScene;
     auto store = std::make_unique<Platform::MemorySaveStore>(std::move(saved));
     store_ = store.get();
     game_ = std::make_unique<Quillfen::Game>(options, std::move(store));
   }
   // Start scene, one second, the main scene and its first level.
-  void BootToLevel(std::map<std::string, int, std::less<>> saved = {}) {
-    Boot(std::move(saved));
+  void BootToLevel(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080) {
+    Boot(std::move(saved), screenWidth);
     Seconds(1.2f);
   }
   void Frames(int n) {

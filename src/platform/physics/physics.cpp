@@ -83,9 +83,11 @@ PhysicsCollider* RecordOf(const btCollisionObject& o) {
                                           : static_cast<PhysicsCollider*>(o.getUserPointer());
 }
 
-// The collider a contact names: a child of a body's compound, or the object itself.
+// The collider a contact names: a child of a body's compound, a body's only
+// solid, or the object itself.
 PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
   if (PhysicsBody* body = BodyOf(o)) {
+    if (!body->compound) return body->solids.empty() ? nullptr : body->solids[0];
     if (child < 0 || child >= static_cast<int>(body->solids.size())) return nullptr;
     return body->solids[static_cast<size_t>(child)];
   }
@@ -423,15 +425,20 @@ void Physics::Impl::Build(PhysicsBody& b) {
 
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = &noShape_;
-  btVector3 inertia(0, 0, 0);
-  // Nothing moves a frozen body, so it gets the infinite mass of a static one.
-  const btScalar mass = kinematic || frozen ? 0 : std::max(rb.mass_, kMinMass);
-  if (!b.solids.empty()) {
+  b.frame.setIdentity();
+  if (b.solids.size() == 1) {
+    shape = b.solids[0]->shape.get();
+    b.frame = b.solids[0]->offset;
+  } else if (b.solids.size() > 1) {
     compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
     for (PhysicsCollider* c : b.solids) compound->addChildShape(c->offset, c->shape.get());
     shape = compound.get();
-    if (mass > 0) compound->calculateLocalInertia(mass, inertia);
   }
+  b.toObject = b.frame.inverse();
+  btVector3 inertia(0, 0, 0);
+  // Nothing moves a frozen body, so it gets the infinite mass of a static one.
+  const btScalar mass = kinematic || frozen ? 0 : std::max(rb.mass_, kMinMass);
+  if (mass > 0 && !b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
   if (!b.body) {
     b.body = std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
@@ -467,7 +474,7 @@ void Physics::Impl::Build(PhysicsBody& b) {
   const bool falls = !kinematic && rb.useGravity_;
   body.setFlags(falls ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                       : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  const btTransform pose = Pose(t);
+  const btTransform pose = Pose(t) * b.frame;
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
   body.setUserIndex(kBodyObject);
@@ -488,7 +495,7 @@ void Physics::Impl::Build(PhysicsBody& b) {
 }
 
 void Physics::Impl::FollowBody(PhysicsBody& b) {
-  const btTransform& pose = b.body->getWorldTransform();
+  const btTransform pose = ObjectPose(b);
   for (PhysicsCollider* c : b.triggers) {
     if (!c->object) continue;
     c->object->setWorldTransform(pose * c->offset);
@@ -559,7 +566,7 @@ void Physics::Impl::TakeInTransforms() {
     }
     if (version != b.version) {
       b.version = version;
-      const btTransform pose = Pose(t);
+      const btTransform pose = Pose(t) * b.frame;
       b.body->setWorldTransform(pose);
       b.body->setInterpolationWorldTransform(pose);
       b.body->activate(true);
@@ -613,11 +620,12 @@ void Physics::Impl::WakeAround(const btCollisionObject& o, const btVector3& oldM
 void Physics::Impl::ApplyTargets() {
   for (PhysicsBody* b : targets_) {
     btRigidBody& body = *b->body;
-    btTransform pose = body.getWorldTransform();
-    if (b->movePosition) pose.setOrigin(ToBt(*b->movePosition));
-    if (b->moveRotation) pose.setRotation(ToBt(*b->moveRotation));
+    btTransform target = ObjectPose(*b);
+    if (b->movePosition) target.setOrigin(ToBt(*b->movePosition));
+    if (b->moveRotation) target.setRotation(ToBt(*b->moveRotation));
     b->movePosition.reset();
     b->moveRotation.reset();
+    const btTransform pose = target * b->frame;
     body.setWorldTransform(pose);
     // A kinematic body keeps its last pose as the start of the sweep, from which
     // Bullet derives its speed; a dynamic one is simply put there.
@@ -648,7 +656,7 @@ void Physics::Impl::WriteBack() {
     const bool write = b.targetApplied || (!b.kinematic && !b.frozen && b.changedStep == step_);
     b.targetApplied = false;
     if (!write) continue;
-    const btTransform& pose = body.getWorldTransform();
+    const btTransform pose = ObjectPose(b);
     Transform& t = b.rigidbody->transform();
     t.SetPosition(FromBt(pose.getOrigin()));
     t.SetRotation(FromBt(pose.getRotation()));
@@ -704,6 +712,25 @@ void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid) {
   }
 }
 
+// Whether two touching solids are still within Bullet's contact distance by
+// their bounds. A compound drops its contacts the moment the bounds of a child
+// and the other shape stop overlapping, which a resting body does on and off.
+bool Physics::Impl::Near(const PhysicsCollider& a, const PhysicsCollider& b) const {
+  btVector3 minA, maxA, minB, maxB;
+  Bounds(a, minA, maxA);
+  Bounds(b, minB, maxB);
+  return TestAabbAgainstAabb2(minA, maxA, minB, maxB);
+}
+
+void Physics::Impl::Bounds(const PhysicsCollider& c, btVector3& min, btVector3& max) const {
+  const btTransform pose = c.body ? ObjectPose(*c.body) * c.offset : c.object->getWorldTransform();
+  c.shape->getAabb(pose, min, max);
+  const btVector3 slop(gContactBreakingThreshold, gContactBreakingThreshold,
+                       gContactBreakingThreshold);
+  min -= slop;
+  max += slop;
+}
+
 // Compares this step's touching pairs with the last step's. Only pairs with a
 // side that moved, woke or was rebuilt are looked at again; the others stand.
 void Physics::Impl::FindPairs() {
@@ -746,14 +773,14 @@ void Physics::Impl::FindPairs() {
   while (i < touching_.size() || j < found_.size()) {
     if (j == found_.size() || (i < touching_.size() && less(touching_[i], found_[j]))) {
       const Pair& p = touching_[i++];
-      if (!Changed(*p.a) && !Changed(*p.b)) {
+      if ((!Changed(*p.a) && !Changed(*p.b)) || (!p.trigger && Near(*p.a, *p.b))) {
         next_.push_back(p);
       } else if (p.trigger) {
         exits_.push_back(p);
       }
     } else if (i == touching_.size() || less(found_[j], touching_[i])) {
-      // A contact starts at penetration; once touching, the points Bullet keeps
-      // within its breaking distance hold it, so a resting body does not flicker.
+      // A contact starts at penetration; once touching, it holds while Bullet
+      // keeps points within its breaking distance, or the two are that near.
       const Pair& p = found_[j++];
       if (p.distance > 0) continue;
       next_.push_back(p);

@@ -32,7 +32,7 @@ struct PhysicsCollider {
   bool onBodyObject = false;     // lives on its body's own object, so follows it
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
-  btTransform offset = btTransform::getIdentity();  // from the body's frame
+  btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
   // A static solid (a static rigid body) or a trigger (a ghost object); the
   // solids of a body live in its compound shape instead.
   std::unique_ptr<btCollisionObject> object;
@@ -46,9 +46,13 @@ struct PhysicsCollider {
 
 struct PhysicsBody {
   Rigidbody* rigidbody = nullptr;  // null once unregistered
+  // Several solids make a compound; a single one is the body's shape itself,
+  // which keeps Bullet's contacts steadier, and its centre the centre of mass.
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<PhysicsCollider*> solids;  // index = child of the compound
+  btTransform frame = btTransform::getIdentity();     // from the object's pose to the body's
+  btTransform toObject = btTransform::getIdentity();  // and back
+  std::vector<PhysicsCollider*> solids;               // index = child of the compound
   std::vector<PhysicsCollider*> triggers;
   bool inWorld = false;
   // As built; the pair filter reads them.
@@ -64,6 +68,11 @@ struct PhysicsBody {
   int64_t movedStep = -1;      // moved by game code in this step
   bool queued = false;
 };
+
+// The pose of the body's object.
+inline btTransform ObjectPose(const PhysicsBody& b) {
+  return b.body->getWorldTransform() * b.toObject;
+}
 
 class Physics::Impl {
  public:
@@ -136,6 +145,8 @@ class Physics::Impl {
   void WakeAround(const btCollisionObject& o, const btVector3& oldMin, const btVector3& oldMax);
   void Requeue(PhysicsBody& b);
   void FindPairs();
+  bool Near(const PhysicsCollider& a, const PhysicsCollider& b) const;
+  void Bounds(const PhysicsCollider& c, btVector3& min, btVector3& max) const;
   void TestAll(PhysicsCollider& trigger);
   void TestAgainstTriggers(btCollisionObject& solid);
   void TestTrigger(PhysicsCollider& trigger, btCollisionObject& other);

@@ -101,13 +101,11 @@ void Rigidbody::SetAngularVelocity(Vec3 angularVelocity) {
 }
 
 Vec3 Rigidbody::position() const {
-  return body_ && body_->body ? FromBt(body_->body->getWorldTransform().getOrigin())
-                              : transform().position();
+  return body_ && body_->body ? FromBt(ObjectPose(*body_).getOrigin()) : transform().position();
 }
 
 Quat Rigidbody::rotation() const {
-  return body_ && body_->body ? FromBt(body_->body->getWorldTransform().getRotation())
-                              : transform().rotation();
+  return body_ && body_->body ? FromBt(ObjectPose(*body_).getRotation()) : transform().rotation();
 }
 
 void Rigidbody::MovePosition(Vec3 position) {

@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+
+#include "core/game_controller.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "game/game_fixture.h"
+#include "level/level_controller.h"
+#include "level/level_selector.h"
+#include "platform/camera/camera_director.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/content/asset_database.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "player/player_controller.h"
+#include "stack/player_stack_object.h"
+
+using namespace Platform;
+using Quillfen::Core::GameController;
+using Quillfen::LevelModule::LevelSelector;
+
+class FinaleTest : public GameFixture {
+ protected:
+  // Sets a domino into every open slot of every chain, the way a landing does.
+  int FillEverySlot() {
+    GameObject* sample = game_->assets().Template("Prefabs/Domino", nullptr);
+    int filled = 0;
+    for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>()) {
+      for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
+        auto* slot = square->GetComponent<DominoSlotController>();
+        if (slot->isFull) continue;
+        GameObject& domino = world().Instantiate(*sample, square->transform().position(),
+                                                 slot->dominoRotation, square->parent());
+        auto* controller = domino.GetComponent<DominoController>();
+        controller->dominoAsset = slot->dominoAsset;
+        slot->isFull = true;
+        domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
+        controller->SetSlot(*slot);
+        ++filled;
+      }
+    }
+    return filled;
+  }
+  std::vector<DominoController*> Dominoes() {
+    return world().FindObjectsOfType<DominoController>();
+  }
+  int Fallen() {
+    int n = 0;
+    for (auto* d : Dominoes()) n += d->isBroken;
+    return n;
+  }
+};
+
+TEST_F(FinaleTest, FullChainsOfferTheFinaleAndEveryDominoFallsThroughTheChainReaction) {
+  BootToLevel({{"onboardstep", 5}});
+  auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  const Vec3 home = player.defaultPos;
+  player.transform().SetPosition(home + Vec3{2, 0, 1});
+  const int slots = FillEverySlot();
+  ASSERT_EQ(slots, 12);
+  Frames(1);
+  EXPECT_EQ(world().Find("Canvas/Progress/Percent")->GetComponent<Text>()->text, "100%");
+  EXPECT_FALSE(player._playing());
+  EXPECT_TRUE(Approx(player.transform().position(), home));
+  GameObject* finish = world().Find("FinishTrigger");
+  ASSERT_TRUE(finish->activeSelf());
+  auto* level = Find<LevelController>();
+  EXPECT_EQ(Find<CameraDirector>()->ActiveVirtualCamera(), level->virtualCamera.get());
+
+  int completions = 0;
+  LevelSelector::instance->OnLevelComplete.AddListener([&] { ++completions; });
+  finish->GetComponentInChildren<Button>()->onClick.Invoke();
+  EXPECT_FALSE(finish->activeSelf());
+  double lastFall = 0;
+  double completedAt = 0;
+  for (int frame = 0; frame < 60 * 20 && !completions; ++frame) {
+    const int before = Fallen();
+    Frames(1);
+    if (Fallen() > before) lastFall = world().time().time;
+    if (completions) completedAt = world().time().time;
+  }
+  EXPECT_EQ(Fallen(), slots);
+  EXPECT_EQ(completions, 1);
+  // The monitor waits for the last fall to end, then one second.
+  EXPECT_NEAR(completedAt - lastFall, 1.0 + level->dominoDropSpeed, 0.1);
+  EXPECT_EQ(GameController::instance->HardCurrency(), slots);
+  EXPECT_EQ(save().GetInt("level"), 1);
+  EXPECT_EQ(game_->services().log.Count("PublisherKit", "LevelCompleted"), 1);
+}
+
+TEST_F(FinaleTest, AFinaleThatLeavesDominoesStandingGivesThePlayerBackAndOffersItAgain) {
+  BootToLevel({{"onboardstep", 5}});
+  FillEverySlot();
+  Frames(1);
+  // Take one domino out of the chain's reach: the topple stops at the gap.
+  DominoChainController* chain = Find<DominoChainController>();
+  DominoController* middle = chain->dominos[5].get();
+  middle->transform().SetPosition(middle->transform().position() + Vec3{3, 0, 0});
+  world().Find("FinishTrigger")->GetComponentInChildren<Button>()->onClick.Invoke();
+  Seconds(8);
+  // The fallen ones were cleared away; those past the gap still stand.
+  EXPECT_EQ(Fallen(), 0);
+  EXPECT_GT(chain->dominoCount(), 0);
+  EXPECT_LT(chain->dominoCount(), 12);
+  auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  EXPECT_TRUE(player._playing());
+  EXPECT_EQ(Find<CameraDirector>()->ActiveVirtualCamera(),
+            LevelSelector::instance->mainCamera.get());
+  EXPECT_FALSE(Find<LevelController>()->completeUiActive);
+  EXPECT_EQ(save().GetInt("level"), 0);
+  // The cleared slots are open again; filling them offers the finale once more.
+  FillEverySlot();
+  Frames(1);
+  EXPECT_TRUE(world().Find("FinishTrigger")->activeSelf());
+  EXPECT_FALSE(player._playing());
+}

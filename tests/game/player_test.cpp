@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "game/game_fixture.h"
+#include "guidance/area_arrow_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/rigidbody.h"
+#include "player/joystick_controller.h"
+#include "player/player_controller.h"
+
+using namespace Platform;
+using Quillfen::JoystickModule::JoystickController;
+using Quillfen::ThirdPersonModule::PlayerController;
+
+class PlayerTest : public GameFixture {
+ protected:
+  // Past the onboarding, whose camera swings would stop the character.
+  void BootToLevel(int screenWidth = 1080) {
+    GameFixture::BootToLevel({{"onboardstep", 5}}, screenWidth);
+  }
+  PlayerController& player() { return *Find<PlayerController>(); }
+  JoystickController& joystick() { return *Find<JoystickController>(); }
+  Vec3 position() { return player().transform().position(); }
+  // Every stick vector the joystick reports from now on.
+  std::vector<Vec3>& Record() {
+    joystick().OnTouchMove.AddListener([this](Vec3 v) { moves_.push_back(v); });
+    return moves_;
+  }
+  std::vector<Vec3> moves_;
+};
+
+TEST_F(PlayerTest, DraggingRightRunsAlongXAtTheTunedSpeedAndLiftingStopsAtOnce) {
+  BootToLevel();
+  const Vec3 start = position();
+  Input& input = world().input();
+  input.Press(0, {540, 600});
+  Frames(1);
+  input.Move(0, {740, 600});
+  Seconds(1);
+  const Vec3 moved = position();
+  EXPECT_NEAR(moved.x - start.x, 5.0f, 0.5f);
+  EXPECT_NEAR(moved.z, start.z, 0.05f);
+  EXPECT_NEAR(player().transform().eulerAngles().y, 90.0f, 0.5f);
+
+  input.Release(0, {740, 600});
+  Frames(2);
+  const Vec3 stopped = position();
+  Seconds(0.5f);
+  EXPECT_LT(Distance(position(), stopped), 0.01f);
+}
+
+TEST_F(PlayerTest, ACancelledTouchStopsTheCharacterLikeALiftedOne) {
+  BootToLevel();
+  Input& input = world().input();
+  input.Press(3, {540, 600});
+  Frames(1);
+  input.Move(3, {540, 900});
+  Seconds(0.5f);
+  input.Cancel(3);
+  Frames(2);
+  const Vec3 stopped = position();
+  Seconds(1);
+  EXPECT_LT(Distance(position(), stopped), 0.01f);
+  EXPECT_FALSE(player().pressed());
+}
+
+TEST_F(PlayerTest, TheStickFollowsTheFingerAndIsDraggedAlongPastItsRadius) {
+  BootToLevel();
+  EXPECT_EQ(joystick().jostickBigSize, 270);
+  EXPECT_EQ(joystick().jostickSmallSize, 135);
+  auto& moves = Record();
+  Input& input = world().input();
+  input.Press(0, {500, 300});
+  Frames(1);
+  input.Move(0, {600, 300});
+  Frames(4);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_NEAR(moves.back().x, 100.0f / 135, 1e-4);
+  EXPECT_EQ(joystick().touches.front().firstInputPos, (Vec3{500, 300, 0}));
+  moves.clear();
+  input.Move(0, {800, 300});
+  Frames(4);
+  // The first step may still see the finger where it was the frame before.
+  while (!moves.empty() && std::abs(moves.front().x - 100.0f / 135) < 1e-4)
+    moves.erase(moves.begin());
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_NEAR(moves.front().x, 300.0f / 135, 1e-4);
+  EXPECT_NEAR(moves.back().x, 1.0f, 1e-5);
+  EXPECT_EQ(joystick().touches.front().firstInputPos, (Vec3{665, 300, 0}));
+}
+
+TEST_F(PlayerTest, OnAnOddQuarterWidthARestingFingerAtTheRadiusReadsJustUnderOne) {
+  BootToLevel(1084);
+  EXPECT_EQ(joystick().jostickBigSize, 271);
+  EXPECT_EQ(joystick().jostickSmallSize, 135);
+  auto& moves = Record();
+  world().input().Press(0, {500, 300});
+  Frames(1);
+  world().input().Move(0, {900, 300});
+  Frames(6);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_NEAR(Magnitude(moves.back()), 271.0f / 272, 1e-5);
+}
+
+TEST_F(PlayerTest, ASecondFingerTakesOverAndTheFirstEndsNothing) {
+  BootToLevel();
+  int ends = 0;
+  joystick().OnTouchEnd.AddListener([&] { ++ends; });
+  Input& input = world().input();
+  input.Press(0, {300, 300});
+  Frames(2);
+  input.Press(1, {700, 700});
+  Frames(2);
+  ASSERT_EQ(joystick().touches.size(), 1u);
+  EXPECT_EQ(joystick().touches.front().touchId, 1);
+  input.Release(0, {300, 300});
+  Frames(2);
+  EXPECT_EQ(ends, 0);
+  input.Release(1, {700, 700});
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(PlayerTest, BlockedTakesNoNewTouchAndReportsNoMovement) {
+  BootToLevel();
+  auto& moves = Record();
+  int ends = 0;
+  joystick().OnTouchEnd.AddListener([&] { ++ends; });
+  Input& input = world().input();
+  input.Press(0, {500, 500});
+  Frames(2);
+  joystick().blocked = true;
+  input.Move(0, {600, 500});
+  input.Press(1, {100, 100});
+  Frames(4);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(joystick().touches.front().touchId, 0);
+  input.Release(0, {600, 500});
+  Frames(2);
+  EXPECT_EQ(ends, 1);
+  joystick().blocked = false;
+  Frames(4);
+  EXPECT_TRUE(joystick().touches.empty());  // the finger that came down while blocked stays ignored
+}
+
+TEST_F(PlayerTest, SwitchingThePlayerOffEndsTheTouchUntilANewOneBegins) {
+  BootToLevel();
+  Input& input = world().input();
+  input.Press(0, {500, 500});
+  Frames(2);
+  player().TogglePlayer(false);
+  EXPECT_TRUE(joystick().touches.empty());
+  player().TogglePlayer(true);
+  input.Move(0, {700, 500});
+  const Vec3 before = position();
+  Seconds(0.5f);
+  EXPECT_LT(Distance(position(), before), 0.01f);
+}
+
+TEST_F(PlayerTest, SpeedLevelsAddToBothFactors) {
+  BootToLevel();
+  PlayerController& p = player();
+  p.runSpeed = 1.3f;
+  p.animationSpeed = 0.7f;
+  p.speedLevel = 2;
+  Animator* animator = p.gameObject().GetComponentInChildren<Animator>();
+  struct Case {
+    Vec3 stick;
+    float speed, animation;
+  };
+  for (const Case& c : {Case{{0.6f, 0.8f, 0}, 0.03f, 0.9f}, Case{{0.3f, 0.4f, 0}, 0.015f, 0.45f},
+                        Case{{0, 0, 5}, 0, 0}}) {
+    joystick().OnTouchBegan.Invoke();
+    joystick().OnTouchMove.Invoke(c.stick);
+    EXPECT_NEAR(Magnitude(p._rigidbody->velocity()), c.speed, 1e-5) << c.stick.x;
+    EXPECT_NEAR(animator->GetFloat("speed"), c.animation, 1e-5) << c.stick.x;
+  }
+}
+
+TEST_F(PlayerTest, ThePointerShowsOnlyForALivingFirstMissionMoreThanOneAndAHalfAway) {
+  BootToLevel();
+  PlayerController& p = player();
+  GameObject* arrow = p.arrowObject.get();
+  const Vec3 me = p.transform().position();
+  auto mission = [&](Vec3 at) -> Quillfen::Core::AreaArrowController& {
+    GameObject& go = world().CreateObject("Mission");
+    go.transform().SetPosition(at);
+    return go.AddComponent<Quillfen::Core::AreaArrowController>();
+  };
+  auto& a = mission(me + Vec3{1.5f, 0, 0});
+  auto& b = mission(me + Vec3{1.51f, 0, 0});
+  auto& high = mission(me + Vec3{0, 10, 0});
+  p.AddWaitingMission(&a, true);
+  Frames(1);
+  EXPECT_FALSE(arrow->activeSelf());
+  p.AddWaitingMission(&b, false);
+  Frames(1);
+  EXPECT_TRUE(arrow->activeSelf());
+  EXPECT_NEAR(arrow->transform().eulerAngles().y, 90.0f, 0.5f);
+  p.RemoveWaitingMission(&b);
+  p.AddWaitingMission(&high, false);
+  Frames(1);
+  EXPECT_FALSE(arrow->activeSelf());
+  world().DestroyImmediate(high.gameObject());
+  Frames(1);
+  EXPECT_EQ(p.waitingMissions.size(), 1u);
+}

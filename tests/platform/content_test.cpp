@@ -1,0 +1,304 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/content/asset_database.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
+#include "recorder.h"
+
+namespace Platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "content_test.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  ContentTest() {
+    types.Add<Recorder>();
+    types.Add<Palette>();
+    world.AddSubsystem<AssetDatabase>(world, types, dir.path());
+  }
+  void TearDown() override { journal.hook = nullptr; }
+
+  // Writes assets/<path>.json.
+  void Write(const std::string& path, const std::string& text) {
+    const fs::path file = File(path);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  std::string File(const std::string& path) const { return dir.path() + "/" + path + ".json"; }
+  SceneHandle Load(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single) {
+    SceneHandle handle = world.LoadScene(path, mode);
+    world.Tick(0.02f);
+    return handle;
+  }
+  Recorder& On(const std::string& path) {
+    GameObject* go = world.Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    Recorder* r = go ? go->GetComponent<Recorder>() : nullptr;
+    EXPECT_NE(r, nullptr) << path;
+    return *r;
+  }
+  std::vector<std::string> ScenePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& scene : world.scenes())
+      if (!scene->hidden()) paths.push_back(scene->path());
+    return paths;
+  }
+  // "Name speed" of every component found, inactive objects included.
+  std::vector<std::string> Found() const {
+    std::vector<std::string> found;
+    for (Recorder* r : world.FindObjectsOfType<Recorder>(true))
+      found.push_back(r->gameObject().name() + " " + std::to_string(static_cast<int>(r->speed)));
+    return found;
+  }
+
+  TempDir dir;
+  Log log;
+  TypeRegistry types;
+  ContentSceneSource source;
+  World world{WorldContext{&log, nullptr, nullptr, &source}};
+  Journal& journal = world.AddSubsystem<Journal>();
+};
+
+bool Near(Vec3 a, Vec3 b) { return SqrMagnitude(a - b) < 1e-8f; }
+
+constexpr const char* kCrate = R"({"object": {
+  "name": "Crate",
+  "components": [{"type": "Recorder", "speed": 1, "target": "#Crate/Lid", "peer": "#Crate/Lid"}],
+  "children": [{"name": "Lid", "transform": {"position": [0, 1, 0]},
+                "components": [{"type": "Recorder", "speed": 2}]}]
+}})";
+
+TEST_F(ContentTest, LoadsNestedObjectsTemplatesForwardReferencesAndDataAssets) {
+  Write("Data/Red", R"({"type": "Palette", "weight": 2.5})");
+  Write("Prefabs/Crate", kCrate);
+  Write("Scenes/A", R"({"objects": [
+    {"name": "Root", "transform": {"position": [1, 0, 0], "rotation": [0, 90, 0]},
+     "components": [{"type": "Recorder", "speed": 4, "target": "#Later", "peer": "#Later",
+                     "items": ["#Root/Child", "#Later", null], "palette": "Data/Red",
+                     "onPing": [{"target": "#Later", "type": "Recorder", "method": "Ping"}]}],
+     "children": [{"name": "Child", "active": false, "transform": {"position": [0, 0, 2]}}]},
+    {"name": "Later", "tag": "Player", "components": [{"type": "Recorder", "palette": "Data/Red"}]},
+    {"prefab": "Prefabs/Crate", "name": "Box", "transform": {"position": [5, 0, 0]},
+     "components": [{"type": "Recorder", "speed": 7}]},
+    {"prefab": "Prefabs/Crate"}
+  ]})");
+  Load("Scenes/A");
+  ASSERT_THAT(log.Lines(), IsEmpty());
+
+  GameObject& child = *world.Find("Root/Child");
+  EXPECT_FALSE(child.activeSelf());
+  EXPECT_TRUE(Near(child.transform().position(), {3, 0, 0}));
+  GameObject& later = *world.Find("Later");
+  EXPECT_EQ(later.tag(), "Player");
+  Recorder& root = On("Root");
+  EXPECT_EQ(root.speed, 4);
+  EXPECT_EQ(root.target.get(), &later);
+  EXPECT_EQ(root.peer.get(), &On("Later"));
+  ASSERT_EQ(root.items.size(), 3u);
+  EXPECT_EQ(root.items[0].get(), &child);
+  EXPECT_EQ(root.items[1].get(), &later);
+  EXPECT_FALSE(root.items[2]);
+  ASSERT_TRUE(root.palette);
+  EXPECT_EQ(root.palette->weight, 2.5f);
+  EXPECT_EQ(root.palette, On("Later").palette);  // one shared asset
+  root.onPing.Invoke();
+  EXPECT_EQ(journal.lines.back(), "Ping Later 1");
+
+  // Each instance points into itself; the override changes only its own field.
+  for (const char* name : {"Box", "Crate"}) {
+    SCOPED_TRACE(name);
+    Recorder& crate = On(name);
+    GameObject& lid = *world.Find(std::string(name) + "/Lid");
+    EXPECT_EQ(crate.target.get(), &lid);
+    EXPECT_EQ(crate.peer.get(), lid.GetComponent<Recorder>());
+  }
+  EXPECT_TRUE(Near(world.Find("Box/Lid")->transform().position(), {5, 1, 0}));
+  // The template itself never joins the scene.
+  EXPECT_THAT(Found(), ElementsAre("Root 4", "Later 0", "Box 7", "Lid 2", "Crate 1", "Lid 2"));
+}
+
+TEST_F(ContentTest, TheSceneLoadedEventComesAfterCreationAndBeforeStart) {
+  Write("Scenes/A", R"({"objects": [
+    {"name": "Root", "components": [{"type": "Recorder"}],
+     "children": [{"name": "Kid", "components": [{"type": "Recorder"}]}]},
+    {"name": "Other", "components": [{"type": "Recorder", "enabled": false}]}
+  ]})");
+  world.sceneLoaded.AddListener([&](SceneInfo info) {
+    journal.lines.push_back("Loaded " + info.path + " " + std::to_string(world.time().frameCount));
+  });
+  // Awake already sees every object the load makes active.
+  std::vector<std::string> seen;
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "Awake" && r.gameObject().name() == "Root")
+      for (Recorder* found : world.FindObjectsOfType<Recorder>())
+        seen.push_back(found->gameObject().name());
+  };
+  Load("Scenes/A");
+  EXPECT_THAT(journal.Only({"Awake", "OnEnable", "Loaded", "Start"}),
+              ElementsAre("Awake Root 1", "OnEnable Root 1", "Awake Kid 1", "OnEnable Kid 1",
+                          "Awake Other 1", "Loaded Scenes/A 1", "Start Root 1", "Start Kid 1"));
+  EXPECT_THAT(seen, ElementsAre("Root", "Kid", "Other"));
+}
+
+TEST_F(ContentTest, SingleLoadsReplaceTheScenesAndAdditiveLoadsAddOne) {
+  for (const char* name : {"A", "B", "C"})
+    Write(std::string("Scenes/") + name, std::string(R"({"objects": [{"name": ")") + name +
+                                             R"(", "components": [{"type": "Recorder"}]}]})");
+  Load("Scenes/A");
+  Load("Scenes/B", LoadSceneMode::Additive);
+  EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/A", "Scenes/B"));
+  EXPECT_THAT(Found(), ElementsAre("A 0", "B 0"));
+  journal.lines.clear();
+  Load("Scenes/C");
+  EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/C"));
+  EXPECT_THAT(journal.Only({"OnDestroy", "Awake"}),
+              ElementsAre("OnDestroy A 3", "OnDestroy B 3", "Awake C 3"));
+}
+
+TEST_F(ContentTest, UnloadSceneAsyncTakesEffectAtTheEndOfTheFrame) {
+  Write("Scenes/A", R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]}]})");
+  Write("Scenes/B", R"({"objects": [{"name": "B", "components": [{"type": "Recorder"}]}]})");
+  Load("Scenes/A");
+  const SceneHandle b = Load("Scenes/B", LoadSceneMode::Additive);
+  journal.lines.clear();
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "Update" && &r == &On("A")) world.UnloadSceneAsync(b);
+  };
+  world.Tick(0.02f);
+  EXPECT_THAT(
+      journal.Only({"Update", "LateUpdate", "OnDestroy"}),
+      ElementsAre("Update A 3", "Update B 3", "LateUpdate A 3", "LateUpdate B 3", "OnDestroy B 3"));
+  EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/A"));
+  EXPECT_EQ(world.GetScene(b), nullptr);
+}
+
+TEST_F(ContentTest, SeveralComponentsOfOneTypeStaySeparate) {
+  Write("Prefabs/Crate", kCrate);
+  Write("Scenes/A", R"({"objects": [
+    {"name": "Twin", "components": [{"type": "Recorder", "speed": 1},
+                                    {"type": "Recorder", "speed": 2}]},
+    {"prefab": "Prefabs/Crate", "components": [{"type": "Recorder", "speed": 3},
+                                               {"type": "Recorder", "speed": 4}]}
+  ]})");
+  Load("Scenes/A");
+  ASSERT_THAT(log.Lines(), IsEmpty());
+  EXPECT_THAT(Found(), ElementsAre("Twin 1", "Twin 2", "Crate 3", "Crate 4", "Lid 2"));
+  EXPECT_EQ(On("Crate").target.get(), world.Find("Crate/Lid"));  // the override kept the rest
+}
+
+// Each bad file gives one located message; the scene is not loaded and the one
+// already playing carries on.
+TEST_F(ContentTest, BadContentIsReportedAndLeavesTheWorldPlaying) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    const char* file;  // the one the message names
+    const char* message;
+  };
+  const Case cases[] = {
+      {"syntax error", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Scenes/Bad",
+       "parse error at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
+       "expected string literal"},
+      {"unknown component type", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+       "Scenes/Bad", "/objects/0/components/0/type: no component type Nope"},
+      {"unknown field", R"({"objects": [{"components": [{"type": "Recorder", "sped": 1}]}]})",
+       "Scenes/Bad", "/objects/0/components/0/sped: Recorder has no field sped"},
+      {"wrong value type",
+       R"({"objects": [{}, {"components": [{"type": "Recorder", "speed": "fast"}]}]})",
+       "Scenes/Bad", "/objects/1/components/0/speed: expected a number"},
+      {"missing object",
+       R"({"objects": [{"components": [{"type": "Recorder", "items": ["#Ghost"]}]}]})",
+       "Scenes/Bad", "/objects/0/components/0/items/0: no object #Ghost in this file"},
+      {"template that contains itself", R"({"objects": [{"prefab": "Prefabs/Loop"}]})",
+       "Prefabs/Loop",
+       "/object/children/0/children/0/prefab: the template Prefabs/Loop contains itself"},
+      {"path outside the content", R"({"objects": [{"prefab": "../Prefabs/Loop"}]})", "Scenes/Bad",
+       "/objects/0/prefab: expected an asset path inside assets/, got \"../Prefabs/Loop\""},
+  };
+  Write(
+      "Prefabs/Loop",
+      R"({"object": {"name": "Loop", "children": [{"children": [{"prefab": "Prefabs/Loop"}]}]}})");
+  Write("Scenes/Good", R"({"objects": [{"name": "Good", "components": [{"type": "Recorder"}]}]})");
+  Load("Scenes/Good");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("Scenes/Bad", c.scene);
+    journal.lines.clear();
+    const size_t before = log.Lines().size();
+    Load("Scenes/Bad");
+    ASSERT_EQ(log.Lines().size(), before + 1);
+    EXPECT_EQ(log.Lines().back().text, File(c.file) + ": " + c.message);
+    EXPECT_EQ(log.Lines().back().level, Log::Level::Error);
+    EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/Good"));
+    EXPECT_THAT(Found(), ElementsAre("Good 0"));
+    for (const auto& scene : world.scenes()) {
+      if (!scene->hidden()) continue;
+      EXPECT_THAT(scene->roots(), IsEmpty()) << scene->path();
+    }
+    const std::string frame = std::to_string(world.time().frameCount);
+    EXPECT_THAT(journal.lines, ElementsAre("FixedUpdate Good " + frame, "Update Good " + frame,
+                                           "LateUpdate Good " + frame));
+  }
+}
+
+TEST_F(ContentTest, DumpWorldShowsObjectsPosesAndEveryField) {
+  Write("Data/Red", R"({"type": "Palette", "weight": 2.5})");
+  Write("Scenes/D", R"({"objects": [
+    {"name": "Root", "transform": {"position": [1, 2, 3]},
+     "components": [{"type": "Recorder", "speed": 1.5, "target": "#Root/Kid", "peer": "#Root/Kid",
+                     "items": ["#Root/Kid", null], "palette": "Data/Red",
+                     "onPing": [{"target": "#Root/Kid", "type": "Recorder", "method": "Ping"}]}],
+     "children": [{"name": "Kid", "active": false, "transform": {"position": [0, 1, 0]},
+                   "components": [{"type": "Recorder", "enabled": false}]}]}
+  ]})");
+  Load("Scenes/D");
+  const nlohmann::json dump = DumpWorld(world);
+  ASSERT_EQ(dump["scenes"].size(), 1u);
+  EXPECT_EQ(dump["scenes"][0]["path"], "Scenes/D");
+  const nlohmann::json& root = dump["scenes"][0]["objects"][0];
+  EXPECT_EQ(root["name"], "Root");
+  EXPECT_EQ(root["active"], true);
+  EXPECT_EQ(root["position"], nlohmann::json::parse("[1, 2, 3]"));
+  EXPECT_EQ(root["components"][0], nlohmann::json::parse(R"({
+    "type": "Recorder", "enabled": true, "speed": 1.5, "target": "Scenes/D#Root/Kid",
+    "peer": "Scenes/D#Root/Kid:Recorder", "items": ["Scenes/D#Root/Kid", null],
+    "palette": "Data/Red",
+    "onPing": [{"target": "Scenes/D#Root/Kid", "type": "Recorder", "method": "Ping"}]})"));
+  const nlohmann::json& kid = root["children"][0];
+  EXPECT_EQ(kid["name"], "Kid");
+  EXPECT_EQ(kid["active"], false);
+  EXPECT_EQ(kid["activeInHierarchy"], false);
+  EXPECT_EQ(kid["position"], nlohmann::json::parse("[1, 3, 3]"));
+  EXPECT_EQ(kid["components"][0]["enabled"], false);
+}
+
+}  // namespace
+}  // namespace Platform

@@ -1,0 +1,308 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
+#include "recorder.h"
+
+namespace Platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  SceneTest() { world.CreateScene("Test"); }
+  // Hooks capture the test's locals, which are gone before the world tears down.
+  void TearDown() override { journal.hook = nullptr; }
+
+  Recorder& Make(const std::string& name, GameObject* parent = nullptr) {
+    return world.CreateObject(name, parent).AddComponent<Recorder>();
+  }
+  // One fixed step per frame.
+  void Frame() { world.Tick(0.02f); }
+
+  Log log;
+  World world{WorldContext{&log}};
+  Journal& journal = world.AddSubsystem<Journal>();
+};
+
+std::vector<std::string> Names(const std::vector<Recorder*>& found) {
+  std::vector<std::string> names;
+  for (const Recorder* r : found) names.push_back(r->gameObject().name());
+  return names;
+}
+
+std::string NameOf(const Recorder* r) { return r ? r->gameObject().name() : "(none)"; }
+
+bool Near(Vec3 a, Vec3 b) { return SqrMagnitude(a - b) < 1e-8f; }
+
+// ---------------------------------------------------------------- frame order
+
+TEST_F(SceneTest, CreationAndEnableRunAtOnceThenStartBeforeTheFirstStepAndFrame) {
+  Make("A");
+  Make("B");
+  EXPECT_THAT(journal.lines, ElementsAre("Awake A 0", "OnEnable A 0", "Awake B 0", "OnEnable B 0"));
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.lines,
+              ElementsAre("Start A 1", "Start B 1", "FixedUpdate A 1", "FixedUpdate B 1",
+                          "Update A 1", "Update B 1", "LateUpdate A 1", "LateUpdate B 1"));
+  journal.lines.clear();
+  world.Tick(0.01f);  // no fixed step falls into this frame
+  EXPECT_THAT(journal.lines,
+              ElementsAre("Update A 2", "Update B 2", "LateUpdate A 2", "LateUpdate B 2"));
+}
+
+TEST_F(SceneTest, DestroyWaitsForTheEndOfTheFrame) {
+  Recorder& a = Make("A");
+  GameObject& child = Make("A1", &a.gameObject()).gameObject();
+  Make("B");
+  Ref<GameObject> refA(&a.gameObject());
+  Ref<GameObject> refChild(&child);
+  Frame();
+  journal.lines.clear();
+  bool aliveInLateUpdate = false;
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "Update" && r.gameObject().name() == "A") world.Destroy(r.gameObject());
+    if (callback == "LateUpdate" && r.gameObject().name() == "B")
+      aliveInLateUpdate = refA && refChild;
+  };
+  Frame();
+  EXPECT_TRUE(aliveInLateUpdate);
+  EXPECT_FALSE(refA);
+  EXPECT_FALSE(refChild);
+  EXPECT_THAT(journal.Only({"LateUpdate", "OnDisable", "OnDestroy"}),
+              ElementsAre("LateUpdate A 2", "LateUpdate A1 2", "LateUpdate B 2", "OnDisable A 2",
+                          "OnDisable A1 2", "OnDestroy A 2", "OnDestroy A1 2"));
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.lines, ElementsAre("FixedUpdate B 3", "Update B 3", "LateUpdate B 3"));
+}
+
+TEST_F(SceneTest, DestroyImmediateTakesEffectAtOnce) {
+  Recorder& a = Make("A");
+  Ref<Recorder> ref(&a);
+  Frame();
+  journal.lines.clear();
+  world.DestroyImmediate(a.gameObject());
+  EXPECT_FALSE(ref);
+  EXPECT_THAT(journal.lines, ElementsAre("OnDisable A 1", "OnDestroy A 1"));
+  Frame();
+  EXPECT_THAT(journal.lines, ElementsAre("OnDisable A 1", "OnDestroy A 1"));
+}
+
+// A pool that throws away what gets switched off, say.
+TEST_F(SceneTest, AnObjectMayDestroyItselfWhileItIsSwitchedOff) {
+  GameObject& parent = Make("P").gameObject();
+  Make("C", &parent);
+  Frame();
+  journal.lines.clear();
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "OnDisable" && r.gameObject().name() == "P") world.DestroyImmediate(parent);
+  };
+  parent.SetActive(false);
+  EXPECT_THAT(journal.lines,
+              ElementsAre("OnDisable P 1", "OnDisable C 1", "OnDestroy P 1", "OnDestroy C 1"));
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.lines, IsEmpty());
+}
+
+TEST_F(SceneTest, AnObjectCreatedDuringUpdateStartsNextFrame) {
+  Make("A");
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "Update" && r.gameObject().name() == "A" && world.time().frameCount == 1)
+      Make("C");
+  };
+  Frame();
+  Frame();
+  EXPECT_THAT(journal.Only({"Awake C", "OnEnable C", "Start C", "FixedUpdate C", "Update C",
+                            "LateUpdate C"}),
+              ElementsAre("Awake C 1", "OnEnable C 1", "Start C 2", "FixedUpdate C 2", "Update C 2",
+                          "LateUpdate C 2"));
+}
+
+TEST_F(SceneTest, ADisabledComponentGetsNoCallbacksAndStartsOnlyOnce) {
+  Recorder& a = Make("A");
+  Recorder& b = Make("B");
+  b.SetEnabled(false);  // before its first frame: no Start yet
+  Frame();
+  a.SetEnabled(false);
+  Frame();
+  a.SetEnabled(true);
+  b.SetEnabled(true);
+  Frame();
+  EXPECT_THAT(journal.Only({"Awake", "OnEnable", "OnDisable", "Start", "Update A", "Update B"}),
+              ElementsAre("Awake A 0", "OnEnable A 0", "Awake B 0", "OnEnable B 0", "OnDisable B 0",
+                          "Start A 1", "Update A 1", "OnDisable A 1", "OnEnable A 2",
+                          "OnEnable B 2", "Start B 3", "Update A 3", "Update B 3"));
+}
+
+TEST_F(SceneTest, AnInactiveObjectWakesOnlyWhenActivated) {
+  GameObject& parent = world.CreateObject("P");
+  parent.SetActive(false);
+  parent.AddComponent<Recorder>();
+  Make("C", &parent);
+  Frame();
+  EXPECT_THAT(journal.lines, IsEmpty());
+
+  // The parent's Awake already sees the child that comes alive with it.
+  std::vector<std::string> seen;
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback == "Awake" && &r.gameObject() == &parent)
+      seen = Names(parent.GetComponentsInChildren<Recorder>());
+  };
+  parent.SetActive(true);
+  EXPECT_THAT(journal.lines, ElementsAre("Awake P 1", "OnEnable P 1", "Awake C 1", "OnEnable C 1"));
+  EXPECT_THAT(seen, ElementsAre("P", "C"));
+  journal.lines.clear();
+  parent.SetActive(false);
+  EXPECT_THAT(journal.lines, ElementsAre("OnDisable P 1", "OnDisable C 1"));
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.lines, IsEmpty());  // nothing starts while inactive
+  parent.SetActive(true);
+  Frame();
+  EXPECT_THAT(journal.Only({"Awake", "OnEnable", "Start"}),
+              ElementsAre("OnEnable P 2", "OnEnable C 2", "Start P 3", "Start C 3"));
+}
+
+// ---------------------------------------------------------------- handles
+
+TEST_F(SceneTest, ARefStaysEmptyWhenItsSlotIsReused) {
+  Recorder& old = Make("Old");
+  Ref<GameObject> oldObject(&old.gameObject());
+  Ref<Recorder> oldComponent(&old);
+  world.DestroyImmediate(old.gameObject());
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldComponent);
+  EXPECT_EQ(oldObject.get(), nullptr);
+
+  Recorder& fresh = Make("New");
+  Ref<GameObject> freshObject(&fresh.gameObject());
+  ASSERT_EQ(freshObject.handle().index, oldObject.handle().index) << "the slot is not reused";
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldComponent);
+  EXPECT_TRUE(oldObject == nullptr);
+  EXPECT_FALSE(oldObject == freshObject);
+  EXPECT_EQ(freshObject.get(), &fresh.gameObject());
+}
+
+// ---------------------------------------------------------------- search
+
+TEST_F(SceneTest, FindObjectsOfTypeFollowsSceneLoadOrderThenHierarchy) {
+  Scene& first = *world.FindScene("Test");
+  Scene& second = world.CreateScene("Second");
+  // Created out of order: the order found is the scenes' and the hierarchy's.
+  world.CreateObjectInScene("S", second).AddComponent<Recorder>();
+  GameObject& off = world.CreateObjectInScene("Off", first);
+  off.AddComponent<Recorder>();
+  off.SetActive(false);
+  GameObject& a = world.CreateObjectInScene("A", first);
+  GameObject& a1 = world.CreateObject("A1", &a);
+  GameObject& a2 = world.CreateObject("A2", &a);
+  a2.AddComponent<Recorder>();
+  Make("A11", &a1);
+  Make("B");
+
+  EXPECT_EQ(NameOf(world.FindObjectOfType<Recorder>()), "A11");
+  EXPECT_EQ(NameOf(world.FindObjectOfType<Recorder>(true)), "Off");
+  EXPECT_THAT(Names(world.FindObjectsOfType<Recorder>()), ElementsAre("A11", "A2", "B", "S"));
+  EXPECT_THAT(Names(world.FindObjectsOfType<Recorder>(true)),
+              ElementsAre("Off", "A11", "A2", "B", "S"));
+  a.SetActive(false);
+  EXPECT_EQ(NameOf(world.FindObjectOfType<Recorder>()), "B");
+}
+
+TEST_F(SceneTest, GetComponentInChildrenSearchesDepthFirst) {
+  GameObject& root = world.CreateObject("Root");
+  GameObject& x = Make("X", &root).gameObject();
+  Make("X1", &x);
+  Make("Y", &root);
+  x.SetActive(false);
+
+  EXPECT_EQ(NameOf(root.GetComponentInChildren<Recorder>()), "Y");
+  EXPECT_EQ(NameOf(root.GetComponentInChildren<Recorder>(true)), "X");
+  EXPECT_THAT(Names(root.GetComponentsInChildren<Recorder>(true)), ElementsAre("X", "X1", "Y"));
+  root.AddComponent<Recorder>();
+  EXPECT_EQ(NameOf(root.GetComponentInChildren<Recorder>()), "Root");
+}
+
+TEST_F(SceneTest, GetComponentInParentFindsTheNearest) {
+  GameObject& top = Make("Top").gameObject();
+  GameObject& middle = world.CreateObject("Middle", &top);
+  GameObject& leaf = world.CreateObject("Leaf", &middle);
+  EXPECT_EQ(NameOf(leaf.GetComponentInParent<Recorder>()), "Top");
+  middle.AddComponent<Recorder>();
+  EXPECT_EQ(NameOf(leaf.GetComponentInParent<Recorder>()), "Middle");
+  leaf.AddComponent<Recorder>();
+  EXPECT_EQ(NameOf(leaf.GetComponentInParent<Recorder>()), "Leaf");
+}
+
+// ---------------------------------------------------------------- instantiate
+
+TEST_F(SceneTest, InstantiateRemapsReferencesIntoTheCopy) {
+  GameObject& outside = world.CreateObject("Outside");
+  Recorder& top = Make("Top");
+  Recorder& child = Make("Child", &top.gameObject());
+  top.speed = 3;
+  top.target = &child.gameObject();
+  top.peer = &child;
+  top.items = {&top.gameObject(), &child.gameObject(), &outside};
+  top.onPing.AddWired(&child, TypeOf<Recorder>().FindMethod("Ping"));
+  child.target = &outside;
+  child.peer = &top;
+  top.gameObject().transform().SetLocalPosition({1, 2, 3});
+  top.gameObject().transform().SetLocalEulerAngles({0, 90, 0});
+  GameObject& holder = world.CreateObject("Holder");
+  holder.transform().SetPosition({10, 0, 0});
+  holder.transform().SetEulerAngles({0, 0, 90});
+  journal.lines.clear();
+
+  GameObject& copy = world.Instantiate(top.gameObject(), &holder);
+  EXPECT_THAT(journal.lines,
+              ElementsAre("Awake Top 0", "OnEnable Top 0", "Awake Child 0", "OnEnable Child 0"));
+
+  Recorder& topCopy = *copy.GetComponent<Recorder>();
+  GameObject& childCopy = *copy.GetChild(0);
+  Recorder& childCopyRecorder = *childCopy.GetComponent<Recorder>();
+  EXPECT_EQ(topCopy.speed, 3);
+  EXPECT_EQ(topCopy.target.get(), &childCopy);
+  EXPECT_EQ(topCopy.peer.get(), &childCopyRecorder);
+  ASSERT_EQ(topCopy.items.size(), 3u);
+  EXPECT_EQ(topCopy.items[0].get(), &copy);
+  EXPECT_EQ(topCopy.items[1].get(), &childCopy);
+  EXPECT_EQ(topCopy.items[2].get(), &outside);
+  ASSERT_EQ(topCopy.onPing.wired().size(), 1u);
+  EXPECT_EQ(topCopy.onPing.wired()[0].target.get(), &childCopyRecorder);
+  EXPECT_EQ(childCopyRecorder.target.get(), &outside);
+  EXPECT_EQ(childCopyRecorder.peer.get(), &topCopy);
+  // The original is untouched.
+  EXPECT_EQ(top.target.get(), &child.gameObject());
+  EXPECT_EQ(top.onPing.wired()[0].target.get(), &child);
+
+  EXPECT_EQ(copy.parent(), &holder);
+  EXPECT_TRUE(Near(copy.transform().localPosition(), {1, 2, 3}));
+  EXPECT_TRUE(
+      Approx(copy.transform().localRotation(), top.gameObject().transform().localRotation()));
+  EXPECT_TRUE(Near(copy.transform().position(), holder.transform().TransformPoint({1, 2, 3})));
+}
+
+TEST_F(SceneTest, InstantiateKeepsTheCopyInactiveWhenTheOriginalIs) {
+  Recorder& original = Make("Template");
+  original.gameObject().SetActive(false);
+  journal.lines.clear();
+  GameObject& copy = world.Instantiate(original.gameObject());
+  EXPECT_FALSE(copy.activeInHierarchy());
+  EXPECT_THAT(journal.lines, IsEmpty());
+  copy.SetActive(true);
+  EXPECT_THAT(journal.lines, ElementsAre("Awake Template 0", "OnEnable Template 0"));
+}
+
+}  // namespace
+}  // namespace Platform
