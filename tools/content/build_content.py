@@ -132,7 +132,7 @@ def domino_template():
 def slot_template():
     return {"object": obj(
         "Slot",
-        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[0.7, 1, 0.5]), c("DominoSlotController")],
+        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[0.7, 1, 0.3]), c("DominoSlotController")],
         [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
