@@ -53,6 +53,8 @@ TEST(InputTest, RawFingerEventsBecomePerFrameTouches) {
         {{{'m', 1, {20, 10}}}, {"1 Stationary 20 10"}},
         {{{'r', 1, {25, 10}}}, {"1 Ended 25 10"}},
         {{}, {}}}},
+      {"press and move within one frame: began where it came down",
+       {{{{'p', 4, {1, 1}}, {'m', 4, {9, 9}}}, {"4 Began 1 1"}}, {{}, {"4 Moved 9 9"}}}},
       {"press and release within one frame",
        {{{{'p', 1, {5, 5}}, {'r', 1, {6, 6}}}, {"1 Began 5 5"}}, {{}, {"1 Ended 6 6"}}, {{}, {}}}},
       {"cancel after a move",

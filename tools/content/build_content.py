@@ -340,10 +340,9 @@ def kind_color(kind):
 
 
 def dwell_area(name, position, components, sprite, color, extra_children=()):
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[2.5, 2, 2.5])] + components,
-               [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[2.5, 2.5], color=color),
-                               c("SpriteHoverController", spriteRenderer=f"#{name}/Marker",
-                                 hoverColor=[1, 1, 1, 1])],
+    hover = c("SpriteHoverController", spriteRenderer=f"#{name}/Marker", hoverColor=[1, 1, 1, 1])
+    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[2.5, 2, 2.5])] + components + [hover],
+               [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[2.5, 2.5], color=color)],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 obj("Progress", [], [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=2.0),
                                      obj("Icon", [image([1, 1, 1, 1], "")], scale=0.8)],

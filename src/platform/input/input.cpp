@@ -37,13 +37,10 @@ void Input::BeginFrame() {
     TouchPhase phase = TouchPhase::Stationary;
     bool ends = false;
     if (!f.seen) {
-      // The press plus any moves up to (not including) a release.
+      // Began where the finger came down, so a floating stick anchors there;
+      // moves made in the same frame are seen the frame after.
       f.position = f.pending.front().position;
       f.pending.pop_front();
-      while (!f.pending.empty() && f.pending.front().kind == EventKind::Move) {
-        f.position = f.pending.front().position;
-        f.pending.pop_front();
-      }
       f.seen = true;
       phase = TouchPhase::Began;
     } else {

@@ -19,7 +19,8 @@ struct Touch {
 // The touches the game sees this frame. A host (window, page, script, bot)
 // reports raw finger events as they happen; at the start of each frame's input
 // step they become per-frame touches with phases, in finger-down order. A finger
-// that goes down and up within one frame is seen as began, then ended the next.
+// that goes down and up within one frame is seen as began, then ended the next;
+// it is seen as began where it came down, whatever it did in that frame.
 class Input {
  public:
   void Press(int fingerId, Vec2 position);
