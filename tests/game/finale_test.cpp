@@ -22,26 +22,7 @@ using Quillfen::LevelModule::LevelSelector;
 
 class FinaleTest : public GameFixture {
  protected:
-  // Sets a domino into every open slot of every chain, the way a landing does.
-  int FillEverySlot() {
-    GameObject* sample = game_->assets().Template("Prefabs/Domino", nullptr);
-    int filled = 0;
-    for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>()) {
-      for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
-        auto* slot = square->GetComponent<DominoSlotController>();
-        if (slot->isFull) continue;
-        GameObject& domino = world().Instantiate(*sample, square->transform().position(),
-                                                 slot->dominoRotation, square->parent());
-        auto* controller = domino.GetComponent<DominoController>();
-        controller->dominoAsset = slot->dominoAsset;
-        slot->isFull = true;
-        domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
-        controller->SetSlot(*slot);
-        ++filled;
-      }
-    }
-    return filled;
-  }
+  int FillEverySlot() { return SetDominoes(1 << 20); }
   std::vector<DominoController*> Dominoes() {
     return world().FindObjectsOfType<DominoController>();
   }

@@ -6,9 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
 #include "game/game.h"
+#include "platform/content/asset_database.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
+#include "stack/player_stack_object.h"
 
 // Boots the real game on the real content with a save store held in memory,
 // and drives it a frame at a time.
@@ -43,7 +48,32 @@ class GameFixture : public ::testing::Test {
     return world().FindObjectOfType<T>(includeInactive);
   }
   Platform::GameObject* Object(const std::string& path) { return world().Find(path); }
+  // Sets up to `count` dominoes into the open slots of the given chains (all when
+  // none is named), the way a landing does; returns how many it set.
+  int SetDominoes(int count, const std::string& chainName = "");
 
   std::unique_ptr<Quillfen::Game> game_;
   Platform::SaveStore* store_ = nullptr;
 };
+
+inline int GameFixture::SetDominoes(int count, const std::string& chainName) {
+  using namespace Platform;
+  GameObject* sample = game_->assets().Template("Prefabs/Domino", nullptr);
+  int set = 0;
+  for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>()) {
+    if (!chainName.empty() && chain->gameObject().name() != chainName) continue;
+    for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
+      auto* slot = square->GetComponent<DominoSlotController>();
+      if (slot->isFull || set >= count) continue;
+      GameObject& domino = world().Instantiate(*sample, square->transform().position(),
+                                               slot->dominoRotation, square->parent());
+      auto* controller = domino.GetComponent<DominoController>();
+      controller->dominoAsset = slot->dominoAsset;
+      slot->isFull = true;
+      domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
+      controller->SetSlot(*slot);
+      ++set;
+    }
+  }
+  return set;
+}

@@ -132,21 +132,7 @@ class OnboardingTest : public UpgradeTest {
  protected:
   bool Shown(const std::string& path) { return world().Find(path)->activeSelf(); }
   int Step() { return save().GetInt("onboardstep", 0); }
-  void SetDominoes(int count) {
-    GameObject* sample = game_->assets().Template("Prefabs/Domino", nullptr);
-    DominoChainController* chain = world().Find("ChainRed")->GetComponent<DominoChainController>();
-    for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
-      auto* slot = square->GetComponent<DominoSlotController>();
-      if (slot->isFull || count-- <= 0) continue;
-      GameObject& domino = world().Instantiate(*sample, square->transform().position(),
-                                               slot->dominoRotation, square->parent());
-      auto* controller = domino.GetComponent<DominoController>();
-      controller->dominoAsset = slot->dominoAsset;
-      slot->isFull = true;
-      domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
-      controller->SetSlot(*slot);
-    }
-  }
+  void SetDominoes(int count) { GameFixture::SetDominoes(count, "ChainRed"); }
 };
 
 TEST_F(OnboardingTest, AFreshPlayerIsLedThroughAllFiveSteps) {

@@ -65,6 +65,25 @@ std::string DumpContext::PathOf(const GameObject& object) const {
 
 // ---------------------------------------------------------------- database
 
+namespace {
+
+// Marks a file as being loaded for as long as its loading runs, so that a file
+// that refers to itself is refused instead of recursing.
+class LoadingMark {
+ public:
+  LoadingMark(std::set<std::string>& loading, const std::string& path)
+      : loading_(loading), path_(path) {
+    loading_.insert(path_);
+  }
+  ~LoadingMark() { loading_.erase(path_); }
+
+ private:
+  std::set<std::string>& loading_;
+  std::string path_;
+};
+
+}  // namespace
+
 AssetDatabase::AssetDatabase(World& world, const TypeRegistry& types, std::string root)
     : world_(world), types_(types), root_(std::move(root)) {}
 
@@ -112,12 +131,7 @@ GameObject& AssetDatabase::Template(const std::string& path, LoadContext& from,
   auto it = templates_.find(path);
   if (it != templates_.end() && it->second) return *it->second;
   if (loading_.count(path)) from.Fail(at, "the template " + path + " contains itself");
-  loading_.insert(path);
-  struct Done {
-    std::set<std::string>& set;
-    const std::string& path;
-    ~Done() { set.erase(path); }
-  } done{loading_, path};
+  LoadingMark mark(loading_, path);
   const json doc = ReadJson(path);
   LoadContext ctx(world_, *this, FileOf(path));
   if (!doc.is_object() || !doc.contains("object")) ctx.Fail("", "expected {\"object\": {...}}");
@@ -151,12 +165,7 @@ DataAsset& AssetDatabase::Asset(const std::string& path, LoadContext& from, cons
   auto it = assets_.find(path);
   if (it != assets_.end()) return *it->second;
   if (loading_.count(path)) from.Fail(at, "the asset " + path + " refers to itself");
-  loading_.insert(path);
-  struct Done {
-    std::set<std::string>& set;
-    const std::string& path;
-    ~Done() { set.erase(path); }
-  } done{loading_, path};
+  LoadingMark mark(loading_, path);
   const json doc = ReadJson(path);
   LoadContext ctx(world_, *this, FileOf(path));
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
