@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+
+#include "core/game_controller.h"
+#include "core/one_point_controller.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "game/game_fixture.h"
+#include "platform/math/mathf.h"
+#include "platform/render/sprite_shape.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
+#include "player/player_controller.h"
+#include "stack/player_stack_object.h"
+
+using namespace Platform;
+using Quillfen::Core::GameController;
+
+class DominoTest : public GameFixture {
+ protected:
+  DominoChainController& chain() {
+    return *world().Find("ChainRed")->GetComponent<DominoChainController>();
+  }
+  Vec3 Icon() { return world().Find("Canvas/Currency/Icon")->transform().localScale(); }
+};
+
+TEST_F(DominoTest, ADominoToppledDuringPlayPaysOnlyAfterItsPopUpHasRisen) {
+  BootToLevel({{"onboardstep", 5}});
+  SetDominoes(1);
+  DominoController* domino = chain().dominos.front().get();
+  auto* popup =
+      domino->gameObject().GetComponentInChildren<Quillfen::Core::OnePointController>(true);
+  Ref<GameObject> shown(&popup->gameObject());
+  domino->DropDomino({0, 0, -20}, 0.3f);
+  EXPECT_TRUE(shown->activeSelf());
+  EXPECT_EQ(shown->parent(), nullptr);
+  EXPECT_EQ(popup->text->text, "+1");
+  EXPECT_EQ(GameController::instance->HardCurrency(), 0);
+  Seconds(popup->animationDuration);
+  EXPECT_EQ(GameController::instance->HardCurrency(), 0);
+  Frames(3);
+  EXPECT_EQ(GameController::instance->HardCurrency(), 1);
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(DominoTest, EarningPunchesTheCounterIconOnceAndSpendingOnlyUpdatesTheNumber) {
+  BootToLevel({{"onboardstep", 5}});
+  Text* amount = world().Find("Canvas/Currency/Amount")->GetComponent<Text>();
+  GameController& game = *GameController::instance;
+  game.AddHardCurrency(3);
+  EXPECT_EQ(amount->text, "3");
+  float swing = 0;
+  for (int i = 0; i < 3; ++i) {
+    Frames(1);
+    swing = std::max(swing, std::abs(Icon().x - 1));
+  }
+  EXPECT_GT(swing, 0.05f);
+  game.AddHardCurrency(2);  // within the punch: the number only
+  EXPECT_EQ(amount->text, "5");
+  Seconds(0.5f);
+  EXPECT_TRUE(Approx(Icon(), Vec3::One()));
+  game.AddHardCurrency(-5);
+  Frames(2);
+  EXPECT_EQ(amount->text, "0");
+  EXPECT_TRUE(Approx(Icon(), Vec3::One()));
+}
+
+TEST_F(DominoTest, APushedDominoLeansThenFallsAwayFromThePlayerAndStandsBackWhenLeftEarly) {
+  BootToLevel({{"onboardstep", 5}});
+  SetDominoes(1);
+  DominoController* d = chain().dominos[0].get();
+  GameObject& player = Find<Quillfen::ThirdPersonModule::PlayerController>()->gameObject();
+  const Vec3 at = d->transform().position();
+  const Vec3 upright = d->transform().eulerAngles();
+  // Beside it and a little behind (its forward points back along the chain).
+  const Vec3 beside = at + d->transform().right() * 0.9f - d->transform().forward() * 0.1f;
+  player.transform().SetPosition(beside);
+  Seconds(0.5f);
+  EXPECT_FALSE(d->isBroken);
+  EXPECT_GT(DeltaAngle(upright.x, d->transform().eulerAngles().x), 3.0f);
+  player.transform().SetPosition({-5, 0, -8});
+  Seconds(1);
+  EXPECT_LT(std::abs(DeltaAngle(upright.x, d->transform().eulerAngles().x)), 0.5f);
+  EXPECT_TRUE(Approx(d->transform().position(), at));
+
+  player.transform().SetPosition(beside);
+  Seconds(1.2f);
+  EXPECT_TRUE(d->isBroken);
+  Seconds(1);
+  // Forward, away from the player: 70 degrees on from the 10 it leaned when pushed.
+  EXPECT_NEAR(DeltaAngle(upright.x, d->transform().eulerAngles().x), 80.0f, 1.0f);
+}
+
+class PreviewTest : public GameFixture {};
+
+TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurveChanges) {
+  Boot({{"onboardstep", 5}});
+  world().SetPlaying(false);
+  Seconds(1.2f);
+  DominoChainController& chain = *world().Find("ChainRed")->GetComponent<DominoChainController>();
+  Frames(1);
+  GameObject* generated = chain.gameObject().GetChild(2);
+  const int slots = chain.slotCount();
+  ASSERT_EQ(slots, 11);  // the hand-placed trigger is left as it stands
+  EXPECT_EQ(chain.dominoCount(), slots);
+  EXPECT_EQ(generated->childCount(), 2 * slots);
+  for (const auto& square : chain.squares)
+    EXPECT_TRUE(square->GetComponent<DominoSlotController>()->isFull);
+  EXPECT_TRUE(chain.gameObject().GetChild(1)->GetChild(0)->GetComponent<DominoController>());
+
+  Frames(3);
+  EXPECT_EQ(generated->childCount(), 2 * slots);  // no change, no new layout
+  auto* spline = chain.gameObject().GetComponent<SpriteShape>();
+  spline->points.back().position.y += 3;
+  Frames(1);
+  EXPECT_GT(chain.slotCount(), slots);
+  EXPECT_EQ(generated->childCount(), 2 * chain.slotCount());
+}
