@@ -1,8 +1,14 @@
 #include "app/headless_runner.h"
 
-#include <chrono>
-#include <fstream>
+#include <fmt/format.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "app/bot/bot.h"
+#include "app/touch_log.h"
 #include "platform/content/asset_database.h"
 #include "platform/input/touch_script.h"
 
@@ -13,7 +19,17 @@ using namespace Platform;
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 60;
+// A level that takes longer than this is taken as one the player cannot finish.
+constexpr double kLevelSeconds = 600;
 }  // namespace
+
+std::string FormatLevel(const LevelRecord& level) {
+  return fmt::format(
+      "level {}: {:.2f} s, dominoes {}, coins +{}, upgrades {} (-{}), wall {:.2f} s, slowest "
+      "frame {:.2f} ms",
+      level.index, static_cast<double>(level.frames) / 60.0, level.toppled, level.earned,
+      level.upgrades, level.spent, level.wallSeconds, level.slowestFrameSeconds * 1000);
+}
 
 bool RunHeadless(Game& game, const Options& options, RunResult* result, std::string* error) {
   std::optional<TouchScript> script;
@@ -22,22 +38,61 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     if (!script) return false;
   }
   long limit = static_cast<long>(kDefaultSeconds * 60);
+  if (options.levels) limit = static_cast<long>(*options.levels * kLevelSeconds * 60);
   if (options.frames) limit = *options.frames;
   if (options.seconds) limit = static_cast<long>(*options.seconds * 60 + 0.5);
+
+  World& world = game.world();
+  TouchLog touches(world.input());
+  std::unique_ptr<Bot> bot;
+  if (options.bot)
+    bot = std::make_unique<Bot>(world, world.input().screenWidth(), world.input().screenHeight());
+  LevelWatch watch(world);
+  const bool report = options.bot || options.levels;
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (long frame = 0; frame < limit; ++frame) {
-    if (script) script->Feed(static_cast<double>(frame) / 60.0, game.world().input());
     const auto before = Clock::now();
+    touches.SetFrame(frame);
+    if (script)
+      script->Feed(static_cast<double>(frame) / 60.0,
+                   [&](const TouchEvent& e) { touches.Apply(e); });
+    if (bot) bot->Step(touches);
+    const auto ticked = Clock::now();
     game.Tick(kFrame);
-    const double took = std::chrono::duration<double>(Clock::now() - before).count();
-    if (took > result->slowestFrameSeconds) result->slowestFrameSeconds = took;
+    const auto after = Clock::now();
+    const double tick = std::chrono::duration<double>(after - ticked).count();
+    if (tick > result->slowestFrameSeconds) result->slowestFrameSeconds = tick;
     result->frames = frame + 1;
+    const size_t done = watch.completed().size();
+    watch.Observe(std::chrono::duration<double>(after - before).count(), tick);
+    if (report && watch.completed().size() > done) {
+      std::printf("%s\n", FormatLevel(watch.completed().back()).c_str());
+      std::fflush(stdout);
+    }
+    if (options.levels && static_cast<long>(watch.completed().size()) >= *options.levels) break;
   }
   result->wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   result->simulatedSeconds = static_cast<double>(result->frames) / 60.0;
+  result->levels = watch.completed();
 
+  if (report) {
+    int toppled = 0, earned = 0, upgrades = 0, spent = 0;
+    for (const LevelRecord& level : result->levels) {
+      toppled += level.toppled;
+      earned += level.earned;
+      upgrades += level.upgrades;
+      spent += level.spent;
+    }
+    std::printf(
+        "played %zu levels in %.2f s (%ld frames), dominoes %d, coins +%d, upgrades %d (-%d), "
+        "wall %.2f s, slowest frame %.2f ms\n",
+        result->levels.size(), result->simulatedSeconds, result->frames, toppled, earned,
+        upgrades, spent, result->wallSeconds, result->slowestFrameSeconds * 1000);
+    std::fflush(stdout);
+  }
+  if (!options.recordPath.empty() && !touches.Write(options.recordPath, error)) return false;
   if (!options.dumpPath.empty()) {
     std::ofstream out(options.dumpPath);
     out << DumpWorld(game.world()).dump(2) << '\n';
@@ -45,6 +100,12 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
       *error = options.dumpPath + ": cannot be written";
       return false;
     }
+  }
+  if (options.levels && static_cast<long>(result->levels.size()) < *options.levels) {
+    const LevelRecord& stuck = watch.current();
+    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it",
+                         stuck.index, static_cast<double>(stuck.frames) / 60.0);
+    return false;
   }
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/screenshot_runner.h"
+#include "app/window_host.h"
 #include "game/game.h"
 #include "platform/save/data_dir.h"
 #include "platform/save/sqlite_save_store.h"
@@ -51,10 +53,15 @@ int main(int argc, char** argv) {
   game.screenWidth = options->screenWidth;
   game.screenHeight = options->screenHeight;
 
-  if (!options->headless) {
-    std::fprintf(stderr, "dominoes: this build has no window yet; running headless\n");
-  }
   Game run(game);
+  if (!options->screenshotPath.empty()) {
+    if (!App::RunScreenshot(run, *options, &error)) return Fail(error);
+    return 0;
+  }
+  if (!options->headless) {
+    if (!App::RunWindow(run, *options, &error)) return Fail(error + "; --headless runs without one");
+    return 0;
+  }
   App::RunResult result;
   if (!App::RunHeadless(run, *options, &result, &error)) return Fail(error);
   return 0;

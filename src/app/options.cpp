@@ -50,6 +50,8 @@ std::string Usage() {
          "  --print-save         print the saved progress as key=value lines and exit\n"
          "  --dump FILE          write the final world as JSON\n"
          "  --touches FILE       play timed touch events from FILE (see README)\n"
+         "  --bot                let the bot play, through touches, as a person would\n"
+         "  --levels N           stop once N levels are completed; print a line for each\n"
          "  --record FILE        write this run's touches to FILE in the same format\n"
          "  --screen WxH         screen size in pixels (default 1080x1920)\n"
          "  --settings FILE      build settings (default: config/build-settings.json)\n"
@@ -77,6 +79,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--levels") {
+      long n = 0;
+      if (!value(&v) || !ParseLong(v, 1, &n)) return fail("--levels needs a number of levels from 1");
+      o.levels = n;
     } else if (a == "--print-save") {
       o.printSave = true;
     } else if (a == "--frames") {
@@ -109,6 +117,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return fail("unknown option " + a);
     }
   }
+  if (o.bot && !o.touchesPath.empty()) return fail("--bot and --touches both want to play");
   return o;
 }
 

@@ -9,6 +9,8 @@ namespace Quillfen::App {
 struct Options {
   bool help = false;
   bool headless = false;
+  bool bot = false;           // the bot plays, through touches
+  std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string dataDir;  // empty: the user's data folder

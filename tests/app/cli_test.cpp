@@ -124,3 +124,34 @@ TEST_F(CliTest, TheDumpShowsTheWorldWithTheSavedCaption) {
     for (const auto& o : scene["objects"]) walk(o);
   EXPECT_TRUE(caption);
 }
+
+TEST_F(CliTest, ATouchScriptSteersTheCharacterAndTheDumpShowsWhereItWentAndWhichWayItFaces) {
+  // Past the first level's opening camera swings: down at 4.5 s, dragged right beyond
+  // the stick's radius (135 px on a 1080 px wide screen), held for a second.
+  const fs::path touches = dir_ / "right.touches";
+  std::ofstream(touches) << "# steer right\n"
+                            "4.5 down 0 540 700\n"
+                            "4.55 move 0 740 700\n"
+                            "5.55 up 0 740 700\n";
+  const fs::path dump = dir_ / "world.json";
+  const Outcome run = Dominoes("--headless --seconds 6 " + Data() + " --touches " + touches.string() +
+                               " --dump " + dump.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto world = nlohmann::json::parse(std::ifstream(dump));
+  const nlohmann::json* player = nullptr;
+  for (const auto& scene : world["scenes"])
+    for (const auto& o : scene["objects"])
+      if (o["name"] == "Player") player = &o;
+  ASSERT_NE(player, nullptr);
+  EXPECT_NEAR((*player)["position"][0].get<float>(), 5.0f, 0.6f);
+  EXPECT_NEAR((*player)["position"][2].get<float>(), -7.0f, 0.1f);
+  EXPECT_NEAR((*player)["rotation"][1].get<float>(), 90.0f, 0.5f);
+}
+
+TEST_F(CliTest, ABadTouchScriptIsRefusedWithItsLine) {
+  const fs::path touches = dir_ / "bad.touches";
+  std::ofstream(touches) << "0.5 down 0 10 10\n0.6 wiggle 0 10 10\n";
+  const Outcome run = Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.output, HasSubstr("bad.touches:2: unknown event \"wiggle\""));
+}

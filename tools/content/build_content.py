@@ -5,10 +5,11 @@ Run it after changing a layout: python3 tools/content/build_content.py
 The JSON it writes is committed, so the game itself never needs Python.
 """
 import json
-import struct
 import math
 import os
+import struct
 import sys
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
@@ -318,7 +319,7 @@ def fix_arrow_refs(node, path):
         fix_arrow_refs(child, here)
 
 
-def area(name, position, kind, arrow_count=0, capacity=15):
+def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
     children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
                 obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
@@ -326,7 +327,7 @@ def area(name, position, kind, arrow_count=0, capacity=15):
     children += arrows(arrow_count)
     return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3, 2, 3]),
                       c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
-                        maxCapacity=capacity),
+                        maxCapacity=capacity, productionDuration=production),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
                children, position=position, tag="StackArea")
 
@@ -416,69 +417,359 @@ def sample_places(pts, step=STEP):
     return places
 
 
+class Chain:
+    """A chain's scene object, and where its slots will stand on the ground (x, z)."""
+
+    def __init__(self, node, kind, places):
+        self.node = node
+        self.kind = kind
+        self.places = places
+
+    @property
+    def slots(self):
+        return len(self.places)
+
+
+def trigger_domino(at, towards, name="Trigger"):
+    """A hand-placed trigger domino whose forward side faces `towards`: the finale tips it that way."""
+    yaw = math.degrees(math.atan2(towards[0] - at[0], towards[1] - at[1]))
+    return {"prefab": "Prefabs/Domino", "name": name,
+            "transform": {"position": [at[0], 0, at[1]], "rotation": [0, yaw % 360, 0]},
+            "components": [{"type": "DominoController", "isTrigger": True}]}
+
+
 def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
     """A chain along a curve whose last slot is followed by a hand-placed trigger domino facing back."""
     pts = bezier(points)
     places = sample_places(pts)
+    ox, oz = origin[0], origin[2]
+    world = [(ox + x, oz + z) for (x, z), _ in places]
     hand = []
     if trigger_after and places:
-        (ex, ez), _ = places[-1]
-        (px, pz), _ = places[-2] if len(places) > 1 else ((0, 0), None)
+        ex, ez = world[-1]
+        px, pz = world[-2] if len(world) > 1 else (ox, oz)
         dx, dz = ex - px, ez - pz
         length = math.hypot(dx, dz) or 1
-        tx, tz = ex + dx / length * STEP, ez + dz / length * STEP
-        yaw = math.degrees(math.atan2(-dx, -dz))  # forward points back along the chain
-        hand.append({"prefab": "Prefabs/Domino", "name": "Trigger",
-                     "transform": {"position": [tx, 0, tz], "rotation": [0, yaw % 360, 0]},
-                     "components": [{"type": "DominoController", "isTrigger": True}]})
+        at = (ex + dx / length * STEP, ez + dz / length * STEP)
+        hand.append(trigger_domino(at, (ex, ez)))
+        # Stored relative to the chain, like everything under it.
+        hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
+        world.append(at)
     children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
     children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]))
-    return obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
-                        dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
-                      c("SpriteShape", points=pts),
-                      c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
-               children, position=origin), len(places) + (1 if trigger_after else 0)
+    return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
+                            c("SpriteShape", points=pts),
+                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                     children, position=origin), kind, world)
 
 
-def level(index, size, player_start, parts, camera):
+def along(path, step=STEP):
+    """Places `step` apart (as chords) along a polyline, from its first point on."""
+    out = [path[0]]
+    seg, t = 0, 0.0
+    while seg < len(path) - 1:
+        # March in small steps to the next place at chord `step` from the last one.
+        a, b = path[seg], path[seg + 1]
+        t += 0.002
+        if t >= 1:
+            seg, t = seg + 1, 0.0
+            continue
+        p = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+        if math.dist(p, out[-1]) >= step:
+            out.append(p)
+    return out
+
+
+def hand_chain(name, kind, path, arrow_count=0):
+    """A chain of dominoes placed by hand along a path (world x, z), each facing the one before it;
+    the last one is the trigger, so the finale runs back along the path."""
+    places = along(path)
+    hand = []
+    for i, at in enumerate(places):
+        towards = places[i - 1] if i > 0 else (2 * at[0] - places[1][0], 2 * at[1] - places[1][1])
+        d = trigger_domino(at, towards, f"Domino{i + 1}")
+        if i < len(places) - 1:
+            d["components"] = []
+        hand.append(d)
+    hand[-1]["name"] = "Trigger"
+    pts = bezier(path)
+    mid = path[len(path) // 2]
+    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]))
+    return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
+                            c("SpriteShape", points=pts),
+                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                     children), kind, places)
+
+
+# ---------------------------------------------------------------- curves (x, z)
+
+def arc(cx, cz, r, a0, a1, n=None):
+    """Points on a circle from angle a0 to a1 (degrees, counter-clockwise when a1 > a0)."""
+    n = n or max(3, int(abs(a1 - a0) / 30) + 1)
+    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / (n - 1))),
+             cz + r * math.sin(math.radians(a0 + (a1 - a0) * i / (n - 1)))) for i in range(n)]
+
+
+def spiral(cx, cz, r0, r1, a0, turns, n=None):
+    """An Archimedean spiral from radius r0 at angle a0 (degrees) to r1, `turns` turns on
+    (counter-clockwise when positive)."""
+    n = n or max(4, int(abs(turns) * 12) + 1)
+    out = []
+    for i in range(n):
+        f = i / (n - 1)
+        a = math.radians(a0 + 360 * turns * f)
+        r = r0 + (r1 - r0) * f
+        out.append((cx + r * math.cos(a), cz + r * math.sin(a)))
+    return out
+
+
+def relative(points, origin):
+    """Curve points (x, z) as offsets from the chain's origin, which is the first point."""
+    return [(x - origin[0], z - origin[1]) for x, z in points]
+
+
+def curve_chain(name, kind, points, **kw):
+    """A spline chain through world points; it starts at the first one."""
+    ox, oz = points[0]
+    return chain(name, (ox, 0, oz), kind, relative(points, (ox, oz)), **kw)
+
+
+# ---------------------------------------------------------------- picture fields
+
+def png(path, width, height, pixels):
+    """Writes an RGBA PNG; pixels(x, y) gives (r, g, b, a) with y counted from the bottom row."""
+    rows = bytearray()
+    for row in range(height):
+        rows.append(0)
+        y = height - 1 - row
+        for x in range(width):
+            rows.extend(pixels(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def picture(sprite, size, dots, line):
+    """A picture for the image-to-dominoes tool: opaque white pixels at `dots` (each one domino),
+    a faint trail through `line` to show the drawing, transparent elsewhere."""
+    dots = set(dots)
+    trail = set()
+    for (x0, y0), (x1, y1) in zip(line, line[1:]):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            for w in range(-3, 4):
+                trail.add((round(x0 + (x1 - x0) * i / n) + w, round(y0 + (y1 - y0) * i / n)))
+
+    def pixel(x, y):
+        if (x, y) in dots:
+            return (255, 255, 255, 255)
+        if (x, y) in trail:
+            return (235, 235, 240, 150)
+        return (0, 0, 0, 0)
+    png(sprite + ".png", size, size, pixel)
+
+
+def field_dominoes(dots, ppu, size):
+    """Where the tool puts the dominoes of the picture's white pixels: x / ppu - (W div 2) / ppu,
+    each facing its nearest neighbour (ties to the one first by x)."""
+    spots = sorted([(x / ppu - (size // 2) / ppu, y / ppu - (size // 2) / ppu) for x, y in dots],
+                   key=lambda p: p[0])
+    facing = []
+    for p in spots:
+        nearest = min((q for q in spots if q != p), key=lambda q: math.dist(p, q))
+        facing.append((p, nearest))
+    return facing
+
+
+def field(name, sprite, dots, line, size, ppu=100):
+    """The image-to-dominoes tool over a picture of `size` pixels square, centred on the world origin."""
+    picture(sprite, size, dots, line)
+    node = obj(name, [c("DominoCreatorTest", dominoSample="Prefabs/Domino", spriteRenderer=f"#{name}/Picture")],
+               [obj("Picture", [c("SpriteRenderer", sprite=sprite, pixelsPerUnit=ppu)],
+                    position=(0, 0.02, 0), rotation=(90, 0, 0))])
+    return node, [p for p, _ in field_dominoes(dots, ppu, size)]
+
+
+# ---------------------------------------------------------------- checks and framing
+
+def frame_camera(points, pitch=56, fov=55, aspect=1080 / 1920, margin=1.0):
+    """A camera looking along +z, pitched down, that sees every point (x, z) from the ground to
+    a domino's height, from as close as it can."""
+    th = math.radians(pitch)
+    fwd = (0, -math.sin(th), math.cos(th))
+    up = (0, math.cos(th), math.sin(th))
+    tv = math.tan(math.radians(fov / 2))
+    th_ = tv * aspect
+    xs = [p[0] for p in points]
+    cx = (min(xs) + max(xs)) / 2
+    pts = []
+    for x, z in points:
+        for dx, dz in ((margin, 0), (-margin, 0), (0, margin), (0, -margin)):
+            for y in (0, DOMINO_HEIGHT):
+                pts.append((x + dx, y, z + dz))
+
+    def sees(cam):
+        for p in pts:
+            v = (p[0] - cam[0], p[1] - cam[1], p[2] - cam[2])
+            depth = v[0] * fwd[0] + v[1] * fwd[1] + v[2] * fwd[2]
+            if depth <= 0.5:
+                return False
+            if abs(v[0]) / depth > th_ or abs(v[1] * up[1] + v[2] * up[2]) / depth > tv:
+                return False
+        return True
+
+    best = None
+    zs = [p[1] for p in points]
+    for i in range(41):
+        tz = min(zs) + (max(zs) - min(zs)) * i / 40
+        lo, hi = 1.0, 200.0
+        if not sees((cx - fwd[0] * hi, -fwd[1] * hi, tz - fwd[2] * hi)):
+            continue
+        for _ in range(40):
+            mid = (lo + hi) / 2
+            if sees((cx - fwd[0] * mid, -fwd[1] * mid, tz - fwd[2] * mid)):
+                hi = mid
+            else:
+                lo = mid
+        if best is None or hi < best[0]:
+            best = (hi, tz)
+    d, tz = best
+    return (round(cx, 2), round(-fwd[1] * d, 2), round(tz - fwd[2] * d, 2)), (pitch, 0, 0)
+
+
+PLAYER_START = (0, -7)  # where the main scene's player stands at every level start
+
+
+def check(name, size, chains, stands, fields=()):
+    """Faults a player would meet: slots too close to another chain, to a wall, to where the
+    player stands still, or a picture domino too far from its neighbour to be knocked over."""
+    problems = []
+    hw, hd = size[0] / 2, size[1] / 2
+    for i, ch in enumerate(chains):
+        for p in ch.places:
+            if abs(p[0]) > hw - 0.9 or abs(p[1]) > hd - 0.9:
+                problems.append(f"{ch.node['name']}: slot {p} is too close to a wall")
+            for other in chains[i + 1:]:
+                for q in other.places:
+                    if math.dist(p, q) < 1.2:
+                        problems.append(f"{ch.node['name']} and {other.node['name']} meet at {p}")
+            for label, (x, z), half in stands:
+                if abs(p[0] - x) < half + 1.2 and abs(p[1] - z) < half + 1.2:
+                    problems.append(f"{ch.node['name']}: slot {p} is too close to {label}")
+            if math.dist(p, PLAYER_START) < 1.6:
+                problems.append(f"{ch.node['name']}: slot {p} is where the player starts")
+    for i, (label, (x, z), half) in enumerate(stands):
+        if abs(x) > hw - half - 0.3 or abs(z) > hd - half - 0.3:
+            problems.append(f"{label} is outside the walls")
+        for label2, (x2, z2), half2 in stands[i + 1:]:
+            if abs(x - x2) < half + half2 + 1.0 and abs(z - z2) < half + half2 + 1.0:
+                problems.append(f"{label} and {label2} overlap")
+    for dots in fields:
+        for p in dots:
+            for label, (x, z), half in stands:
+                if abs(p[0] - x) < half + 1.0 and abs(p[1] - z) < half + 1.0:
+                    problems.append(f"picture domino {p} is too close to {label}")
+    if problems:
+        raise SystemExit(f"{name}:\n  " + "\n  ".join(sorted(set(problems))))
+
+
+def stands_of(nodes):
+    """Where the player stands still: the trigger volumes of areas, as (name, (x, z), half size)."""
+    out = []
+    for n in nodes:
+        for comp in n.get("components", []):
+            if comp["type"] == "BoxCollider" and comp.get("isTrigger"):
+                pos = n["transform"]["position"]
+                out.append((n["name"], (pos[0], pos[2]), comp["size"][0] / 2))
+    return out
+
+
+def level(name, size, chains, others, fields=()):
+    """A level scene: ground and walls, the monitor, the finale's camera framing every chain,
+    area and picture domino, and its TOPPLE! button."""
+    stands = stands_of(others)
+    check(name, size, chains, stands, [dots for _, dots in fields])
+    seen = [p for ch in chains for p in ch.places]
+    seen += [(x + dx, z + dz) for _, (x, z), half in stands for dx in (-half, half) for dz in (-half, half)]
+    seen += [p for _, dots in fields for p in dots]
+    position, rotation = frame_camera(seen)
     width, depth = size
     objects = ground(width, depth) + [
         obj("LevelController", [c("LevelController", virtualCamera="#LevelCamera", dominoDropSpeed=0.35)]),
         obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
-            position=camera[0], rotation=camera[1]),
+            position=position, rotation=rotation),
         obj("FinishTrigger", [c("Canvas"), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
             [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80)],
             active=False),
-    ] + parts
+    ]
+    production = [n for n in others if any(comp["type"] == "StackAreaController" for comp in n.get("components", []))]
+    objects += production + [ch.node for ch in chains] + [n for n in others if n not in production]
+    objects += [node for node, _ in fields]
     for o in objects:
         fix_arrow_refs(o, "")
-    return {"objects": objects}
-
-
-LEVELS = []
+    return {"objects": objects}, sum(ch.slots for ch in chains)
 
 
 def level0():
-    red, slots = chain("ChainRed", (2.5, 0, -3), "Red", [(0, 0), (0, 4), (0, 7.2)], arrow_count=2)
-    return level(0, (14, 22), (0, 0, -8), [
+    """The first level, with the onboarding: one kind, one straight chain."""
+    red = chain("ChainRed", (2.5, 0, -3), "Red", [(0, 0), (0, 4), (0, 7.2)], arrow_count=2)
+    return level("level 0", (14, 22), [red], [
         area("AreaRed", (-3.5, 0, -5), "Red", arrow_count=1),
-        red,
         upgrade_area("UpgradeArea", (-3.5, 0, 4), arrow_count=1),
         trash_area("TrashArea", (4, 0, -8.5)),
         obj("OnBoarding", [c("OnBoardingController", stackAreaController="#AreaRed",
                              dominoChainController="#ChainRed")]),
-    ], camera=((0, 17, -13), (50, 0, 0))), slots
+    ])
 
 
 def level1():
-    red, a = chain("ChainRed", (-3, 0, -4), "Red", [(0, 0), (1.5, 3), (-1, 6), (0.5, 9)])
-    blue, b = chain("ChainBlue", (3, 0, -4), "Blue", [(0, 0), (-1.5, 3), (1, 6), (-0.5, 9)])
-    return level(1, (16, 24), (0, 0, -9), [
+    """Two kinds, two S-bends."""
+    red = chain("ChainRed", (-3, 0, -4), "Red", [(0, 0), (1.5, 3), (-1, 6), (0.5, 9)])
+    blue = chain("ChainBlue", (3, 0, -4), "Blue", [(0, 0), (-1.5, 3), (1, 6), (-0.5, 9)])
+    return level("level 1", (16, 24), [red, blue], [
         area("AreaRed", (-5, 0, -8.5), "Red"), area("AreaBlue", (5, 0, -8.5), "Blue"),
-        red, blue,
         upgrade_area("UpgradeArea", (0, 0, 8.5)),
         trash_area("TrashArea", (0, 0, -9.5)),
-    ], camera=((0, 19, -14), (52, 0, 0))), a + b
+    ])
+
+
+def level2():
+    """A spiral, and an S-bend of a second kind."""
+    yellow = curve_chain("ChainYellow", "Yellow", spiral(-3, 4.5, 1.6, 4.3, 90, 1.15))
+    blue = curve_chain("ChainBlue", "Blue", [(5.5, -5), (6.8, -2), (4.2, 1), (6.8, 4), (4.8, 7.5), (2.5, 9)])
+    return level("level 2", (18, 26), [yellow, blue], [
+        area("AreaYellow", (-5.5, 0, -7.5), "Yellow", capacity=25, production=1.0),
+        area("AreaBlue", (5.5, 0, -9.5), "Blue", capacity=20, production=1.5),
+        upgrade_area("UpgradeArea", (-1.5, 0, -11)),
+        trash_area("TrashArea", (1.8, 0, -11)),
+    ])
+
+
+def level3():
+    """Loops: a ring open to the south, a teardrop, and a wave of a third kind."""
+    red = curve_chain("ChainRed", "Red", arc(-4.5, 5, 3.2, -60, 240, 11))
+    green = curve_chain("ChainGreen", "Green", [(3.0, -4.5), (3.0, -1), (3.0, 2.5)] +
+                        arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
+    blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
+    return level("level 3", (20, 28), [red, green, blue], [
+        area("AreaRed", (-6.5, 0, -9), "Red", capacity=25, production=1.0),
+        area("AreaGreen", (6.5, 0, -9), "Green", capacity=25, production=1.0),
+        area("AreaBlue", (-3, 0, -11.5), "Blue", capacity=20, production=1.5),
+        upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
+        trash_area("TrashArea", (7.5, 0, -12.5)),
+    ])
 
 
 def main():
@@ -486,7 +777,7 @@ def main():
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
-    builders = [level0, level1]
+    builders = [level0, level1, level2, level3, level4, level5, level6, level7]
     for i, build in enumerate(builders):
         doc, slots = build()
         write(f"Scenes/Levels/{i}", doc)

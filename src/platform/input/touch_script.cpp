@@ -61,23 +61,28 @@ std::optional<TouchScript> TouchScript::Load(const std::string& path, std::strin
 }
 
 void TouchScript::Feed(double time, Input& input) {
+  Feed(time, [&](const TouchEvent& e) { Apply(e, input); });
+}
+
+void TouchScript::Feed(double time, const std::function<void(const TouchEvent&)>& take) {
   // A small tolerance so an event written at a frame's time lands in that frame.
-  while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
-    const TouchEvent& e = events_[next_++];
-    switch (e.kind) {
-      case TouchEvent::Kind::Down:
-        input.Press(e.finger, e.position);
-        break;
-      case TouchEvent::Kind::Move:
-        input.Move(e.finger, e.position);
-        break;
-      case TouchEvent::Kind::Up:
-        input.Release(e.finger, e.position);
-        break;
-      case TouchEvent::Kind::Cancel:
-        input.Cancel(e.finger);
-        break;
-    }
+  while (next_ < events_.size() && events_[next_].time <= time + 1e-9) take(events_[next_++]);
+}
+
+void TouchScript::Apply(const TouchEvent& e, Input& input) {
+  switch (e.kind) {
+    case TouchEvent::Kind::Down:
+      input.Press(e.finger, e.position);
+      break;
+    case TouchEvent::Kind::Move:
+      input.Move(e.finger, e.position);
+      break;
+    case TouchEvent::Kind::Up:
+      input.Release(e.finger, e.position);
+      break;
+    case TouchEvent::Kind::Cancel:
+      input.Cancel(e.finger);
+      break;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ class TouchScript {
 
   // Hands the events due by `time` to the input, in order.
   void Feed(double time, Input& input);
+  // The same, to any taker (one that also records them, say).
+  void Feed(double time, const std::function<void(const TouchEvent&)>& take);
   bool Finished() const { return next_ >= events_.size(); }
   const std::vector<TouchEvent>& events() const { return events_; }
 
   static std::string Format(const TouchEvent& event);
+  static void Apply(const TouchEvent& event, Input& input);
 
  private:
   std::vector<TouchEvent> events_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "platform/content/asset_database.h"
 #include "platform/physics/physics_impl.h"
@@ -54,6 +55,23 @@ btTransform Offset(const Transform& body, const Collider& c) {
   return Pose(body).inverseTimes(ShapePose(c));
 }
 
+// The items in bit-reversed order of their index. Bullet's tree of bounds
+// degenerates into a list, and each insertion costs as much as all before it,
+// when objects come in along a line, as the dominoes of a chain do.
+template <class T>
+std::vector<T*> Spread(std::vector<T*> items) {
+  size_t bits = 0;
+  while ((size_t{1} << bits) < items.size()) ++bits;
+  std::vector<T*> out;
+  out.reserve(items.size());
+  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+    size_t reversed = 0;
+    for (size_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
+    if (reversed < items.size()) out.push_back(items[reversed]);
+  }
+  return out;
+}
+
 bool SamePose(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-8f &&
          std::fabs(a.getRotation().dot(b.getRotation())) > 1 - 1e-6f;
@@ -95,6 +113,13 @@ PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
 }
 
 bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTriggerObject; }
+
+// Where a solid keeps the triggers it overlaps; none for a trigger.
+std::vector<PhysicsCollider*>* NearTriggersOf(const btCollisionObject& o) {
+  if (PhysicsBody* body = BodyOf(o)) return &body->nearTriggers;
+  PhysicsCollider& c = *RecordOf(o);
+  return c.trigger ? nullptr : &c.nearTriggers;
+}
 
 bool Movable(const btCollisionObject& o) {
   const PhysicsBody* body = BodyOf(o);
@@ -187,9 +212,38 @@ void Physics::Impl::Dispatcher::NearCallback(btBroadphasePair& pair,
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
-bool Physics::Impl::Dispatcher::needsResponse(const btCollisionObject* a,
-                                              const btCollisionObject* b) {
-  return (Movable(*a) || Movable(*b)) && btCollisionDispatcher::needsResponse(a, b);
+btBroadphasePair* Physics::Impl::TriggerPairs::addOverlappingPair(btBroadphaseProxy* p0,
+                                                                  btBroadphaseProxy* p1) {
+  auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
+  if (IsTrigger(&o0)) {
+    static_cast<btGhostObject&>(o0).addOverlappingObjectInternal(p1, p0);
+    if (auto* near = NearTriggersOf(o1)) near->push_back(RecordOf(o0));
+  }
+  if (IsTrigger(&o1)) {
+    static_cast<btGhostObject&>(o1).addOverlappingObjectInternal(p0, p1);
+    if (auto* near = NearTriggersOf(o0)) near->push_back(RecordOf(o1));
+  }
+  return nullptr;
+}
+
+void* Physics::Impl::TriggerPairs::removeOverlappingPair(btBroadphaseProxy* p0,
+                                                        btBroadphaseProxy* p1,
+                                                        btDispatcher* dispatcher) {
+  auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
+  auto forget = [](std::vector<PhysicsCollider*>* near, PhysicsCollider* trigger) {
+    if (near) near->erase(std::remove(near->begin(), near->end(), trigger), near->end());
+  };
+  if (IsTrigger(&o0)) {
+    static_cast<btGhostObject&>(o0).removeOverlappingObjectInternal(p1, dispatcher, p0);
+    forget(NearTriggersOf(o1), RecordOf(o0));
+  }
+  if (IsTrigger(&o1)) {
+    static_cast<btGhostObject&>(o1).removeOverlappingObjectInternal(p0, dispatcher, p1);
+    forget(NearTriggersOf(o0), RecordOf(o1));
+  }
+  return nullptr;
 }
 
 bool Physics::Impl::PairLess::operator()(const Pair& x, const Pair& y) const {
@@ -208,7 +262,7 @@ Physics::Impl::Impl(World& world)
       layerMatrix_(world.settings().collisionMask) {
   btOverlappingPairCache* pairs = broadphase_.getOverlappingPairCache();
   pairs->setOverlapFilterCallback(&filter_);
-  pairs->setInternalGhostPairCallback(&ghostPairs_);
+  pairs->setInternalGhostPairCallback(&triggerPairs_);
   // Sleeping and static objects keep their bounds until we move them.
   dynamics_.setForceUpdateAllAabbs(false);
   dynamics_.setGravity(gravity_);
@@ -250,6 +304,7 @@ void Physics::Impl::Register(Rigidbody& rigidbody) {
   auto record = std::make_unique<PhysicsBody>();
   PhysicsBody& b = *record;
   b.rigidbody = &rigidbody;
+  b.transform = &rigidbody.transform();
   rigidbody.body_ = &b;
   bodies_.push_back(std::move(record));
   Queue(b);
@@ -283,6 +338,9 @@ void Physics::Impl::Unregister(Collider& collider) {
   PhysicsCollider& c = *collider.record_;
   collider.record_ = nullptr;
   c.collider = nullptr;
+  // Its pairs end here, without an event.
+  for (const PhysicsCollider::Link& link : std::exchange(c.links, {}))
+    Unlink(Ordered(&c, link.other, link.trigger));
   Queue(c);
   anyGone_ = true;
 }
@@ -307,6 +365,20 @@ void Physics::Impl::Requeue(PhysicsBody& b) {
   for (PhysicsCollider* c : b.triggers) Queue(*c);
 }
 
+void Physics::Impl::Watch(PhysicsCollider& c, bool watch) {
+  if (watch == (c.watchIndex >= 0)) return;
+  if (watch) {
+    c.watchIndex = static_cast<int>(watched_.size());
+    watched_.push_back(&c);
+    return;
+  }
+  PhysicsCollider* last = watched_.back();
+  watched_[static_cast<size_t>(c.watchIndex)] = last;
+  last->watchIndex = c.watchIndex;
+  watched_.pop_back();
+  c.watchIndex = -1;
+}
+
 void Physics::Impl::WantsTarget(PhysicsBody& b) {
   if (!b.movePosition && !b.moveRotation) targets_.push_back(&b);
 }
@@ -327,15 +399,15 @@ PhysicsBody* Physics::Impl::FindBody(const Collider& collider) const {
 
 void Physics::Impl::ProcessPending() {
   // Colliders first: they decide which bodies must be rebuilt.
-  std::vector<PhysicsCollider*> colliders;
-  colliders.swap(pendingColliders_);
+  const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
+  pendingColliders_.clear();
   for (PhysicsCollider* c : colliders) {
     c->queued = false;
     Detach(*c);
     if (c->collider) Attach(*c);
   }
-  std::vector<PhysicsBody*> bodies;
-  bodies.swap(pendingBodies_);
+  const std::vector<PhysicsBody*> bodies = Spread(std::move(pendingBodies_));
+  pendingBodies_.clear();
   for (PhysicsBody* b : bodies) {
     b->queued = false;
     if (b->rigidbody) Build(*b);
@@ -368,6 +440,7 @@ void Physics::Impl::Detach(PhysicsCollider& c) {
   }
   c.onBodyObject = false;
   c.shape.reset();
+  Watch(c, false);
 }
 
 void Physics::Impl::Attach(PhysicsCollider& c) {
@@ -384,6 +457,8 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   if (c.body) {
     const Transform& bodyTransform = c.body->rigidbody->transform();
     c.onBodyObject = &bodyTransform == &t;
+    // One on the body's own object moves with the body and is seen through it.
+    Watch(c, !c.onBodyObject);
     c.offset = Offset(bodyTransform, collider);
     if (!c.trigger) {
       c.body->solids.push_back(&c);
@@ -392,6 +467,8 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
     }
     c.body->triggers.push_back(&c);
     pose = Pose(bodyTransform) * c.offset;
+  } else {
+    Watch(c, true);
   }
   if (c.trigger) {
     c.object = std::make_unique<btGhostObject>();
@@ -449,9 +526,8 @@ void Physics::Impl::Build(PhysicsBody& b) {
   b.compound = std::move(compound);
 
   btRigidBody& body = *b.body;
-  // A zero mass makes Bullet call the body static; ours are dynamic or kinematic.
-  int flags = body.getCollisionFlags() &
-              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  // The zero mass of a kinematic or frozen body has made it static to Bullet.
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.updateInertiaTensor();
@@ -487,9 +563,8 @@ void Physics::Impl::Build(PhysicsBody& b) {
   b.scale = t.lossyScale();
   dynamics_.addRigidBody(&body);
   body.setGravity(falls ? gravity_ : btVector3(0, 0, 0));
-  body.forceActivationState(ACTIVE_TAG);
-  body.setDeactivationTime(0);
   b.inWorld = true;
+  Wake(b);
   MarkChanged(b);
   FollowBody(b);
 }
@@ -528,6 +603,7 @@ bool Physics::Impl::Changed(const btCollisionObject& o) const {
 
 void Physics::Impl::Step(float dt) {
   ++step_;
+  time_ += dt;
   changedBodies_.clear();
   changedColliders_.clear();
   if (world_.settings().collisionMask != layerMatrix_) {
@@ -537,10 +613,6 @@ void Physics::Impl::Step(float dt) {
       if (b->rigidbody) Queue(*b);
     for (const auto& c : colliders_) Queue(*c);
   }
-  // Pairs of colliders that are gone end without an event.
-  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
-                                 [](const Pair& p) { return !p.a->collider || !p.b->collider; }),
-                  touching_.end());
   TakeInTransforms();
   ProcessPending();
   ApplyTargets();
@@ -557,9 +629,9 @@ void Physics::Impl::TakeInTransforms() {
   for (const auto& record : bodies_) {
     PhysicsBody& b = *record;
     if (!b.inWorld) continue;  // rebuilt from its transform anyway
-    const Transform& t = b.rigidbody->transform();
+    const Transform& t = *b.transform;
     const uint64_t version = t.HierarchyVersion();
-    if (LayerIndex(b.rigidbody->gameObject().layer()) != b.layer ||
+    if (LayerIndex(t.gameObject().layer()) != b.layer ||
         (version != b.version && !Approx(t.lossyScale(), b.scale))) {
       Requeue(b);
       continue;
@@ -569,16 +641,13 @@ void Physics::Impl::TakeInTransforms() {
       const btTransform pose = Pose(t) * b.frame;
       b.body->setWorldTransform(pose);
       b.body->setInterpolationWorldTransform(pose);
-      b.body->activate(true);
-      b.movedStep = step_;
-      MarkChanged(b);
-      FollowBody(b);
+      Moved(b);
     }
-    if (b.body->isActive()) MarkChanged(b);
+    if (!b.frozen && b.body->isActive()) MarkChanged(b);
   }
-  for (const auto& record : colliders_) {
-    PhysicsCollider& c = *record;
-    if (!c.collider || c.queued || c.onBodyObject) continue;
+  for (size_t i = 0; i < watched_.size(); ++i) {
+    PhysicsCollider& c = *watched_[i];
+    if (!c.collider || c.queued) continue;
     const Transform& t = c.collider->transform();
     if (LayerIndex(c.collider->gameObject().layer()) != c.layer) {
       Queue(c);
@@ -617,6 +686,33 @@ void Physics::Impl::WakeAround(const btCollisionObject& o, const btVector3& oldM
     if (Movable(*other)) other->activate();
 }
 
+void Physics::Impl::Moved(PhysicsBody& b) {
+  if (b.frozen) {
+    dynamics_.updateSingleAabb(b.body.get());  // Bullet updates only what it simulates
+    Wake(b);
+  } else {
+    b.body->activate(true);
+  }
+  b.movedStep = step_;
+  MarkChanged(b);
+  FollowBody(b);
+}
+
+bool Physics::Impl::Sleeping(const PhysicsBody& b) const {
+  if (!b.inWorld) return false;
+  return b.frozen ? time_ >= b.sleepsAt : !b.body->isActive();
+}
+
+// A frozen body sleeps after as long at rest as Bullet lets its bodies rest.
+void Physics::Impl::Wake(PhysicsBody& b) {
+  if (b.frozen) {
+    b.sleepsAt = time_ + gDeactivationTime;
+  } else {
+    b.body->forceActivationState(ACTIVE_TAG);
+    b.body->setDeactivationTime(0);
+  }
+}
+
 void Physics::Impl::ApplyTargets() {
   for (PhysicsBody* b : targets_) {
     btRigidBody& body = *b->body;
@@ -628,58 +724,88 @@ void Physics::Impl::ApplyTargets() {
     const btTransform pose = target * b->frame;
     body.setWorldTransform(pose);
     // A kinematic body keeps its last pose as the start of the sweep, from which
-    // Bullet derives its speed; a dynamic one is simply put there.
+    // Bullet derives its speed; any other is simply put there.
     if (!b->kinematic) body.setInterpolationWorldTransform(pose);
-    body.activate(true);
     b->targetApplied = true;
-    b->movedStep = step_;
-    MarkChanged(*b);
-    FollowBody(*b);
+    Moved(*b);
   }
   targets_.clear();
 }
 
 void Physics::Impl::WriteBack() {
   written_.clear();
-  for (const auto& record : bodies_) {
-    PhysicsBody& b = *record;
-    if (!b.inWorld) continue;
-    btRigidBody& body = *b.body;
-    const bool active = body.isActive();
-    if (active) MarkChanged(b);  // woken in the step, or still awake
-    if (b.kinematic && active && b.movedStep != step_) {
-      // Not moved in this step: it rests until game code moves it again.
-      body.setLinearVelocity(btVector3(0, 0, 0));
-      body.setAngularVelocity(btVector3(0, 0, 0));
-      body.setActivationState(ISLAND_SLEEPING);
-    }
-    const bool write = b.targetApplied || (!b.kinematic && !b.frozen && b.changedStep == step_);
+  auto write = [this](PhysicsBody& b) {
     b.targetApplied = false;
-    if (!write) continue;
     const btTransform pose = ObjectPose(b);
-    Transform& t = b.rigidbody->transform();
-    t.SetPosition(FromBt(pose.getOrigin()));
-    t.SetRotation(FromBt(pose.getRotation()));
+    b.transform->SetPosition(FromBt(pose.getOrigin()));
+    b.transform->SetRotation(FromBt(pose.getRotation()));
     written_.push_back(&b);
+  };
+  // Bullet simulates only the dynamic bodies, and may have woken any of them.
+  const btAlignedObjectArray<btRigidBody*>& dynamic = dynamics_.getNonStaticRigidBodies();
+  for (int i = 0; i < dynamic.size(); ++i) {
+    btRigidBody* body = dynamic[i];
+    PhysicsBody& b = *BodyOf(*body);
+    if (body->isActive()) MarkChanged(b);
+    if (b.changedStep == step_) write(b);
+  }
+  // Kinematic and frozen bodies only move, or wake, when game code says so.
+  for (size_t i = 0; i < changedBodies_.size(); ++i) {
+    PhysicsBody& b = *changedBodies_[i];
+    if (!b.inWorld || !(b.kinematic || b.frozen)) continue;
+    if (b.kinematic && b.movedStep != step_ && b.body->isActive()) {
+      // Not moved in this step: it rests until game code moves it again.
+      b.body->setLinearVelocity(btVector3(0, 0, 0));
+      b.body->setAngularVelocity(btVector3(0, 0, 0));
+      b.body->setActivationState(ISLAND_SLEEPING);
+    }
+    if (b.targetApplied) write(b);
   }
   // Only once every pose is written: a body may sit below another one.
   for (PhysicsBody* b : written_) {
-    b->version = b->rigidbody->transform().HierarchyVersion();
+    b->version = b->transform->HierarchyVersion();
     for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
       for (PhysicsCollider* c : *list)
         if (c->collider && !c->onBodyObject) c->version = c->collider->transform().HierarchyVersion();
-    if (!b->kinematic) dynamics_.updateSingleAabb(b->body.get());
+    // A contact can push a body out of the bounds Bullet swept for it.
+    if (!b->kinematic && !b->frozen) dynamics_.updateSingleAabb(b->body.get());
     FollowBody(*b);
   }
 }
 
 // ---------------------------------------------------------------- pairs
 
+Physics::Impl::Pair Physics::Impl::Ordered(PhysicsCollider* a, PhysicsCollider* b,
+                                           bool trigger) const {
+  if (std::tie(b->order, b->serial) < std::tie(a->order, a->serial)) std::swap(a, b);
+  return {a, b, trigger, 0, Vec3::Zero()};
+}
+
 void Physics::Impl::AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance,
                              Vec3 point) {
   if (!a || !b) return;
-  if (std::tie(b->order, b->serial) < std::tie(a->order, a->serial)) std::swap(a, b);
-  found_.push_back({a, b, trigger, distance, point});
+  Pair p = Ordered(a, b, trigger);
+  p.distance = distance;
+  p.point = point;
+  found_.push_back(p);
+}
+
+void Physics::Impl::Link(const Pair& p) {
+  p.a->links.push_back({p.b, p.trigger});
+  p.b->links.push_back({p.a, p.trigger});
+}
+
+void Physics::Impl::Unlink(const Pair& p) {
+  auto drop = [&p](PhysicsCollider& from, const PhysicsCollider* other) {
+    auto& links = from.links;
+    links.erase(std::remove_if(links.begin(), links.end(),
+                               [&](const PhysicsCollider::Link& l) {
+                                 return l.other == other && l.trigger == p.trigger;
+                               }),
+                links.end());
+  };
+  drop(*p.a, p.b);
+  drop(*p.b, p.a);
 }
 
 void Physics::Impl::TestTrigger(PhysicsCollider& trigger, btCollisionObject& other) {
@@ -698,18 +824,10 @@ void Physics::Impl::TestAll(PhysicsCollider& trigger) {
 }
 
 // The triggers a changed solid overlaps that did not change themselves.
-void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid) {
-  btBroadphaseProxy* proxy = solid.getBroadphaseHandle();
-  Overlaps overlaps(overlaps_);
-  broadphase_.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, overlaps);
-  for (btCollisionObject* other : overlaps_) {
-    if (other->getUserIndex() != kTriggerObject) continue;
-    PhysicsCollider& trigger = *RecordOf(*other);
-    if (trigger.testedStep == step_ ||
-        !filter_.needBroadphaseCollision(other->getBroadphaseHandle(), proxy))
-      continue;
-    TestTrigger(trigger, solid);
-  }
+void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid,
+                                        const std::vector<PhysicsCollider*>& near) {
+  for (PhysicsCollider* trigger : near)
+    if (trigger->testedStep != step_) TestTrigger(*trigger, solid);
 }
 
 // Whether two touching solids are still within Bullet's contact distance by
@@ -732,7 +850,8 @@ void Physics::Impl::Bounds(const PhysicsCollider& c, btVector3& min, btVector3& 
 }
 
 // Compares this step's touching pairs with the last step's. Only pairs with a
-// side that moved, woke or was rebuilt are looked at again; the others stand.
+// side that moved, woke or was rebuilt are looked at again; the others stand,
+// so a level at rest costs nothing here.
 void Physics::Impl::FindPairs() {
   found_.clear();
   const int manifolds = dispatcher_.getNumManifolds();
@@ -741,6 +860,10 @@ void Physics::Impl::FindPairs() {
     const btCollisionObject& o0 = *m.getBody0();
     const btCollisionObject& o1 = *m.getBody1();
     if (!Changed(o0) && !Changed(o1)) continue;
+    if (m.getNumContacts() == 0) continue;
+    // What Bullet does for the bodies it simulates: a touch wakes them.
+    for (const btCollisionObject* o : {&o0, &o1})
+      if (PhysicsBody* b = BodyOf(*o); b && b->frozen) Wake(*b);
     for (int j = 0; j < m.getNumContacts(); ++j) {
       const btManifoldPoint& p = m.getContactPoint(j);
       AddFound(ColliderOf(o0, p.m_index0), ColliderOf(o1, p.m_index1), false, p.getDistance(),
@@ -752,9 +875,9 @@ void Physics::Impl::FindPairs() {
   for (PhysicsBody* b : changedBodies_)
     for (PhysicsCollider* c : b->triggers) TestAll(*c);
   for (PhysicsBody* b : changedBodies_)
-    if (b->inWorld) TestAgainstTriggers(*b->body);
+    if (b->inWorld) TestAgainstTriggers(*b->body, b->nearTriggers);
   for (PhysicsCollider* c : changedColliders_)
-    if (!c->trigger && c->object) TestAgainstTriggers(*c->object);
+    if (!c->trigger && c->object) TestAgainstTriggers(*c->object, c->nearTriggers);
 
   // One entry per pair, the deepest contact first.
   const PairLess less;
@@ -765,32 +888,44 @@ void Physics::Impl::FindPairs() {
                            [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
                found_.end());
 
-  next_.clear();
+  // What touched before and might have ended: the pairs of whatever changed.
+  prior_.clear();
+  auto collect = [this](PhysicsCollider& c) {
+    for (const PhysicsCollider::Link& link : c.links)
+      prior_.push_back(Ordered(&c, link.other, link.trigger));
+  };
+  for (PhysicsCollider* c : changedColliders_) collect(*c);
+  for (PhysicsBody* b : changedBodies_) {
+    for (PhysicsCollider* c : b->solids) collect(*c);
+    for (PhysicsCollider* c : b->triggers) collect(*c);
+  }
+  std::sort(prior_.begin(), prior_.end(), less);
+  prior_.erase(std::unique(prior_.begin(), prior_.end(),
+                           [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
+               prior_.end());
+
   exits_.clear();
   enters_.clear();
   size_t i = 0;
   size_t j = 0;
-  while (i < touching_.size() || j < found_.size()) {
-    if (j == found_.size() || (i < touching_.size() && less(touching_[i], found_[j]))) {
-      const Pair& p = touching_[i++];
-      if ((!Changed(*p.a) && !Changed(*p.b)) || (!p.trigger && Near(*p.a, *p.b))) {
-        next_.push_back(p);
-      } else if (p.trigger) {
-        exits_.push_back(p);
-      }
-    } else if (i == touching_.size() || less(found_[j], touching_[i])) {
+  while (i < prior_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < prior_.size() && less(prior_[i], found_[j]))) {
+      const Pair& p = prior_[i++];
+      if (!p.trigger && Near(*p.a, *p.b)) continue;
+      Unlink(p);
+      if (p.trigger) exits_.push_back(p);
+    } else if (i == prior_.size() || less(found_[j], prior_[i])) {
       // A contact starts at penetration; once touching, it holds while Bullet
       // keeps points within its breaking distance, or the two are that near.
       const Pair& p = found_[j++];
       if (p.distance > 0) continue;
-      next_.push_back(p);
+      Link(p);
       enters_.push_back(p);
     } else {
-      next_.push_back(found_[j++]);
       ++i;
+      ++j;
     }
   }
-  touching_.swap(next_);
 }
 
 // ---------------------------------------------------------------- events

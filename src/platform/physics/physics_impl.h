@@ -33,6 +33,7 @@ struct PhysicsCollider {
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
+  std::vector<PhysicsCollider*> nearTriggers;       // a static solid's, as for a body
   // A static solid (a static rigid body) or a trigger (a ghost object); the
   // solids of a body live in its compound shape instead.
   std::unique_ptr<btCollisionObject> object;
@@ -42,9 +43,32 @@ struct PhysicsCollider {
   int64_t changedStep = -1;  // it moved or was rebuilt in this step
   int64_t testedStep = -1;   // a trigger tested against all it overlaps in this step
   bool queued = false;       // waits to be rebuilt at the next step
+  int watchIndex = -1;       // in the colliders whose transforms are looked at each step
+  // What it touches or overlaps, as the last events left it.
+  struct Link {
+    PhysicsCollider* other;
+    bool trigger;
+  };
+  std::vector<Link> links;
 };
 
 struct PhysicsBody {
+  // Read every step for every body, so kept together.
+  Transform* transform = nullptr;
+  bool inWorld = false;
+  // As built; the pair filter reads them. To Bullet, a kinematic or a frozen
+  // body is a static object (it does not simulate it), which keeps a level of
+  // sleeping dominoes cheap; their sleep is ours.
+  bool kinematic = false;
+  bool frozen = false;
+  bool targetApplied = false;  // a move this step, to show in the transform
+  int layer = 0;
+  uint64_t version = 0;
+  int64_t changedStep = -1;  // awake, moved or rebuilt in this step
+  int64_t movedStep = -1;    // moved by game code in this step
+  double sleepsAt = 0;       // a frozen body's
+  bool queued = false;
+
   Rigidbody* rigidbody = nullptr;  // null once unregistered
   // Several solids make a compound; a single one is the body's shape itself,
   // which keeps Bullet's contacts steadier, and its centre the centre of mass.
@@ -54,19 +78,10 @@ struct PhysicsBody {
   btTransform toObject = btTransform::getIdentity();  // and back
   std::vector<PhysicsCollider*> solids;               // index = child of the compound
   std::vector<PhysicsCollider*> triggers;
-  bool inWorld = false;
-  // As built; the pair filter reads them.
-  bool kinematic = false;
-  bool frozen = false;
-  int layer = 0;
-  uint64_t version = 0;
+  std::vector<PhysicsCollider*> nearTriggers;  // other triggers whose bounds it overlaps
   Vec3 scale;
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
-  bool targetApplied = false;  // a kinematic move this step, to show in the transform
-  int64_t changedStep = -1;    // awake, moved or rebuilt in this step
-  int64_t movedStep = -1;      // moved by game code in this step
-  bool queued = false;
 };
 
 // The pose of the body's object.
@@ -90,6 +105,8 @@ class Physics::Impl {
   void Queue(PhysicsBody& body);
   void Queue(PhysicsCollider& collider);
   void WantsTarget(PhysicsBody& body);
+  bool Sleeping(const PhysicsBody& body) const;
+  void Wake(PhysicsBody& body);
 
   Vec3 gravity() const;
   void SetGravity(Vec3 gravity);
@@ -109,9 +126,6 @@ class Physics::Impl {
     // A trigger is tested whenever we ask, however asleep the two objects are;
     // Bullet's algorithms ask this before they keep any contact.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
-    // Two bodies that nothing can move (a kinematic one sweeping into a frozen
-    // one) get their contacts but no response, which would divide by zero.
-    bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
     // The step leaves triggers out: they are tested on their own after it.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
@@ -123,6 +137,15 @@ class Physics::Impl {
     float distance;  // deepest penetration is the most negative
     Vec3 point;
   };
+  // Tells the ghosts of their overlaps, as Bullet's own callback does, and
+  // keeps on each solid the triggers it overlaps, so that a solid that moved
+  // finds them without a search.
+  struct TriggerPairs : btOverlappingPairCallback {
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+  };
   struct PairLess {
     bool operator()(const Pair& x, const Pair& y) const;
   };
@@ -133,6 +156,7 @@ class Physics::Impl {
   void Attach(PhysicsCollider& c);
   void Build(PhysicsBody& b);
   void TakeOut(PhysicsBody& b);
+  void Moved(PhysicsBody& b);
   PhysicsBody* FindBody(const Collider& collider) const;
   void TakeInTransforms();
   void ApplyTargets();
@@ -144,11 +168,15 @@ class Physics::Impl {
   bool Changed(const btCollisionObject& o) const;
   void WakeAround(const btCollisionObject& o, const btVector3& oldMin, const btVector3& oldMax);
   void Requeue(PhysicsBody& b);
+  void Watch(PhysicsCollider& c, bool watch);
   void FindPairs();
+  Pair Ordered(PhysicsCollider* a, PhysicsCollider* b, bool trigger) const;
+  void Link(const Pair& p);
+  void Unlink(const Pair& p);
   bool Near(const PhysicsCollider& a, const PhysicsCollider& b) const;
   void Bounds(const PhysicsCollider& c, btVector3& min, btVector3& max) const;
   void TestAll(PhysicsCollider& trigger);
-  void TestAgainstTriggers(btCollisionObject& solid);
+  void TestAgainstTriggers(btCollisionObject& solid, const std::vector<PhysicsCollider*>& near);
   void TestTrigger(PhysicsCollider& trigger, btCollisionObject& other);
   void AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance, Vec3 point);
   void Deliver(EventKind kind, const Pair& pair);
@@ -156,7 +184,7 @@ class Physics::Impl {
 
   World& world_;
   PairFilter filter_;
-  btGhostPairCallback ghostPairs_;
+  TriggerPairs triggerPairs_;
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
@@ -171,10 +199,12 @@ class Physics::Impl {
   std::vector<PhysicsBody*> pendingBodies_;
   std::vector<PhysicsCollider*> pendingColliders_;
   std::vector<PhysicsBody*> targets_;
+  std::vector<PhysicsCollider*> watched_;  // static ones, and those off their body's object
   uint64_t lastOrder_ = 0;
   uint64_t serial_ = 0;
   bool anyGone_ = false;  // a record waits to be dropped
   int64_t step_ = 0;
+  double time_ = 0;  // simulated seconds
   std::array<uint32_t, 32> layerMatrix_;
 
   // Scratch of one step, kept to reuse the memory.
@@ -183,8 +213,7 @@ class Physics::Impl {
   std::vector<PhysicsBody*> written_;
   std::vector<btCollisionObject*> overlaps_;
   std::vector<Pair> found_;
-  std::vector<Pair> next_;
-  std::vector<Pair> touching_;  // sorted by PairLess
+  std::vector<Pair> prior_;
   std::vector<Pair> exits_;
   std::vector<Pair> enters_;
 

@@ -126,12 +126,10 @@ void Rigidbody::MoveRotation(Quat rotation) {
   body_->moveRotation = Normalized(rotation);
 }
 
-bool Rigidbody::IsSleeping() const {
-  return body_ && body_->inWorld && !body_->body->isActive();
-}
+bool Rigidbody::IsSleeping() const { return body_ && physics_->impl_->Sleeping(*body_); }
 
 void Rigidbody::WakeUp() {
-  if (body_ && body_->body) body_->body->activate(true);
+  if (body_ && body_->inWorld) physics_->impl_->Wake(*body_);
 }
 
 }  // namespace Platform

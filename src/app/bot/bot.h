@@ -1,0 +1,114 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/bot/level_view.h"
+#include "app/bot/route.h"
+
+namespace Platform {
+class World;
+}
+
+namespace Quillfen::App {
+
+class NavGrid;
+class TouchLog;
+
+// Plays the game through touches alone, as a person holding the phone would. It
+// looks at the level (where the areas, slots, dominoes and buttons are), plans a
+// route on a grid around whatever blocks the character, holds a finger down and
+// drags the floating joystick towards the next point of the route, re-aimed from
+// where the character actually is, and taps the buttons on the screen. It never
+// calls into the game: its only output is touches.
+class Bot {
+ public:
+  Bot(const Platform::World& world, int screenWidth, int screenHeight);
+  ~Bot();
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  // Once a frame, before the world's tick.
+  void Step(TouchLog& touches);
+
+ private:
+  struct Task {
+    enum class Goal { None, Collect, Fill, Upgrade, Trash, Push, Hold };
+    Goal goal = Goal::None;
+    Footprint volume;  // the area to stand in
+    Ground spot;       // where to stop, for the goals that stand somewhere
+    Ground approach;   // Push: the place from which to walk up to the domino
+    Ground heading;    // Fill: the way the character walks on out of the last slot
+    bool settle = false;  // Hold: until fallen dominoes have been cleared away
+    double until = 0;     // Hold: at least this long
+    Kind kind = nullptr;
+    int target = 0;  // Collect: how many to carry when leaving
+    std::vector<Platform::Handle> slots;
+    Platform::Handle domino;
+    double arrived = -1;
+    bool routed = false;
+  };
+  struct Stick {
+    bool down = false;
+    Platform::Vec2 anchor;
+    Platform::Vec2 at;
+  };
+  struct PendingZoom {
+    Platform::Handle arrow;
+    double at = 0;
+  };
+
+  void NewLevel();
+  void WatchArrows();
+  bool ZoomSoon() const;
+  bool InDanger(Ground at, float margin) const;
+  int Reserved(Kind kind) const;
+  bool Avoided(Platform::Handle slot) const;
+
+  Task Choose();
+  Task CollectTask(Kind kind, int target);
+  Task FillTask();
+  Task StandTask(Task::Goal goal, const Footprint& volume);
+  Task PushTask(int need);
+  Task HoldTask();
+  bool Done(Task& task);
+  void Drive(Task& task);
+  Route Plan(Task& task);
+  std::unique_ptr<NavGrid> Grid(const Task& task) const;
+  void Shop();
+  bool WantCapacity() const;
+
+  void Push(Ground direction, float tilt);
+  void Lift();
+  bool Tap(const ButtonView& button, double shownFor);
+
+  int screenWidth_, screenHeight_;
+  Eyes eyes_;
+  TouchLog* touches_ = nullptr;
+  LevelView view_;
+  long frame_ = 0;
+
+  int levelScene_ = 0;
+  double levelStart_ = 0;
+  Task task_;
+  Route route_;
+  bool lastWasCollect_ = false;
+  Stick stick_;
+  long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
+  Platform::Vec2 tapAt_;
+  bool nextTapped_ = false, toppleTapped_ = false;
+  long liftedFrame_ = -1;
+  std::vector<std::pair<Platform::Handle, double>> avoid_;  // slots found out of reach, until
+  double escapeUntil_ = -1;
+  Ground escape_;
+  double tapReady_ = 0;   // no new tap before this time
+  double nextShown_ = -1, toppleShown_ = -1, panelShown_ = -1;
+  std::vector<std::pair<Platform::Handle, bool>> arrowsShown_;
+  std::vector<PendingZoom> zooms_;
+  double checkAt_ = 0;  // the next look at whether the character moves
+  Ground checkFrom_;
+  int stuck_ = 0;
+  double replanAt_ = 0;
+};
+
+}  // namespace Quillfen::App

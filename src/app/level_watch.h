@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "app/bot/level_view.h"
+#include "platform/scene/object.h"
+
+namespace Platform {
+class World;
+}
+
+namespace Quillfen::App {
+
+// One level as it was played: from the frame its scene was in play to the frame
+// the completed panel showed.
+struct LevelRecord {
+  int index = 0;
+  long frames = 0;
+  double wallSeconds = 0;          // the whole host frame: touches, bot and game
+  double slowestFrameSeconds = 0;  // the game's own tick
+  int toppled = 0;  // dominoes that fell, field dominoes too
+  int earned = 0;   // currency, before what the upgrades cost
+  int upgrades = 0;
+  int spent = 0;
+};
+
+// Follows the level cycle from outside the game, by looking at the world after
+// each frame, whoever plays: the bot, a script or a person.
+class LevelWatch {
+ public:
+  // After each frame, with the wall time the frame took, and the game's tick of it.
+  explicit LevelWatch(const Platform::World& world) : world_(world), eyes_(world) {}
+
+  void Observe(double frameSeconds, double tickSeconds);
+
+  const std::vector<LevelRecord>& completed() const { return completed_; }
+  bool playing() const { return playing_; }
+  // The level under way, for a report on one that did not finish.
+  const LevelRecord& current() const { return current_; }
+
+ private:
+  const Platform::World& world_;
+  Eyes eyes_;
+  bool playing_ = false;
+  int scene_ = 0;
+  LevelRecord current_;
+  int balance_ = 0;
+  int speedLevel_ = 0, capacityLevel_ = 0;
+  std::vector<Platform::Handle> fallen_;
+  std::vector<LevelRecord> completed_;
+};
+
+}  // namespace Quillfen::App

@@ -1,0 +1,155 @@
+#include "app/sound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/mathf.h"
+
+namespace Quillfen::App {
+
+using namespace Platform;
+
+namespace {
+
+constexpr float kAhead = 0.06f;  // seconds of sound kept queued
+constexpr size_t kMaxVoices = 24;
+
+// A tone whose pitch glides from `from` to `to` Hz, with a quick attack and an exponential
+// decay; `square` adds odd harmonics for a brighter, gamier sound.
+void AddTone(std::vector<float>& out, int rate, float start, float length, float from, float to,
+             float gain, float decay, float square = 0) {
+  const size_t first = static_cast<size_t>(start * static_cast<float>(rate));
+  const size_t count = static_cast<size_t>(length * static_cast<float>(rate));
+  if (out.size() < first + count) out.resize(first + count, 0);
+  double phase = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    const float f = from + (to - from) * (t / length);
+    phase += 2 * kPi * f / static_cast<float>(rate);
+    const float s = static_cast<float>(std::sin(phase));
+    const float wave = s + square * (static_cast<float>(std::sin(3 * phase)) / 3 +
+                                     static_cast<float>(std::sin(5 * phase)) / 5);
+    const float envelope = std::min(1.0f, t / 0.004f) * std::exp(-decay * t);
+    out[first + i] += wave * envelope * gain;
+  }
+}
+
+// Noise through a one-pole low-pass, for clacks, thuds and swishes.
+void AddNoise(std::vector<float>& out, int rate, float start, float length, float smooth,
+              float gain, float decay) {
+  const size_t first = static_cast<size_t>(start * static_cast<float>(rate));
+  const size_t count = static_cast<size_t>(length * static_cast<float>(rate));
+  if (out.size() < first + count) out.resize(first + count, 0);
+  uint32_t seed = 22222;
+  float low = 0;
+  for (size_t i = 0; i < count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float white = static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) * 2 - 1;
+    low += (white - low) * smooth;
+    const float t = static_cast<float>(i) / static_cast<float>(rate);
+    out[first + i] += low * gain * std::exp(-decay * t);
+  }
+}
+
+}  // namespace
+
+std::vector<float> Sound::Synthesise(const std::string& name, int rate) {
+  std::vector<float> s;
+  if (name == "pick") {
+    AddTone(s, rate, 0, 0.09f, 520, 980, 0.35f, 30, 0.3f);
+  } else if (name == "place") {
+    AddTone(s, rate, 0, 0.14f, 190, 90, 0.5f, 28);
+    AddNoise(s, rate, 0, 0.04f, 0.5f, 0.25f, 80);
+  } else if (name == "clack") {
+    AddNoise(s, rate, 0, 0.05f, 0.8f, 0.4f, 90);
+    AddTone(s, rate, 0, 0.06f, 1500, 1300, 0.2f, 70);
+  } else if (name == "pop") {
+    AddTone(s, rate, 0, 0.1f, 760, 320, 0.4f, 35);
+  } else if (name == "trash") {
+    AddNoise(s, rate, 0, 0.32f, 0.15f, 0.6f, 9);
+    AddTone(s, rate, 0, 0.25f, 300, 120, 0.2f, 12);
+  } else if (name == "upgrade") {
+    const float notes[] = {523.3f, 659.3f, 784.0f, 1046.5f};
+    for (int i = 0; i < 4; ++i)
+      AddTone(s, rate, 0.06f * static_cast<float>(i), 0.16f, notes[i], notes[i], 0.22f, 14, 0.4f);
+  } else if (name == "win") {
+    const float notes[] = {523.3f, 659.3f, 784.0f, 1046.5f};
+    for (int i = 0; i < 4; ++i)
+      AddTone(s, rate, 0.11f * static_cast<float>(i), i == 3 ? 0.6f : 0.2f, notes[i], notes[i],
+              0.22f, i == 3 ? 4.0f : 10.0f, 0.4f);
+  } else if (name == "lose") {
+    const float notes[] = {392.0f, 329.6f, 261.6f};
+    for (int i = 0; i < 3; ++i)
+      AddTone(s, rate, 0.16f * static_cast<float>(i), i == 2 ? 0.5f : 0.2f, notes[i],
+              notes[i] * 0.97f, 0.22f, 6, 0.2f);
+  } else {
+    AddTone(s, rate, 0, 0.04f, 900, 700, 0.25f, 60);
+  }
+  return s;
+}
+
+std::unique_ptr<Sound> Sound::Open(World& world, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<Sound> sound(new Sound(world, device, have.freq));
+  SDL_PauseAudioDevice(device, 0);
+  return sound;
+}
+
+Sound::Sound(World& world, SDL_AudioDeviceID device, int rate)
+    : log_(world.Get<FeedbackLog>()), device_(device), rate_(rate) {
+  for (const char* name : {"pick", "place", "clack", "pop", "trash", "upgrade", "win", "lose", ""})
+    bank_[name] = Synthesise(name, rate_);
+  if (log_) {
+    listener_ = log_->onPlay.AddListener([this](const FeedbackPlay& play) {
+      for (const Feedback& f : play.feedbacks)
+        if (f.kind == FeedbackKind::Sound) Play(f.name, f.intensity);
+    });
+  }
+}
+
+Sound::~Sound() {
+  if (log_) log_->onPlay.RemoveListener(listener_);
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound::Play(const std::string& name, float intensity) {
+  if (muted_ || voices_.size() >= kMaxVoices) return;
+  auto it = bank_.find(name);
+  if (it == bank_.end()) it = bank_.find("");
+  voices_.push_back({&it->second, 0, Clamp(intensity, 0, 2)});
+}
+
+void Sound::Update() {
+  const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+  const size_t wanted = static_cast<size_t>(kAhead * static_cast<float>(rate_));
+  if (queued >= wanted) return;
+  mix_.assign(wanted - queued, 0);
+  for (Voice& v : voices_) {
+    const size_t n = std::min(mix_.size(), v.samples->size() - v.at);
+    for (size_t i = 0; i < n; ++i) mix_[i] += (*v.samples)[v.at + i] * v.gain;
+    v.at += n;
+  }
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [](const Voice& v) { return v.at >= v.samples->size(); }),
+                voices_.end());
+  // A soft limit, so a whole chain falling at once stays loud without cracking.
+  for (float& s : mix_) s = muted_ ? 0 : std::tanh(s);
+  SDL_QueueAudio(device_, mix_.data(), static_cast<Uint32>(mix_.size() * sizeof(float)));
+}
+
+}  // namespace Quillfen::App

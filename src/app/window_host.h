@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "game/game.h"
+
+namespace Quillfen::App {
+
+// Plays the game in a resizable window: the mouse acts as one finger and touch screens as
+// many, the game ticks at the real frame time, sound plays for the feedbacks. Esc quits, F11
+// toggles fullscreen, M mutes; a minimised window stands the game's time still.
+//
+// With --frames N the run stops after N frames and prints how long the frames took on the
+// CPU and how long it then waited for the GPU (percentiles), for measuring. False with a
+// message when no window can be opened.
+bool RunWindow(Game& game, const Options& options, std::string* error);
+
+}  // namespace Quillfen::App

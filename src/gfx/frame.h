@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "gfx/effects.h"
+#include "gfx/figure.h"
+#include "gfx/font.h"
+#include "gfx/quad_batch.h"
+#include "gfx/view.h"
+#include "platform/math/rect.h"
+#include "platform/math/mat4.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/world.h"
+
+namespace Platform {
+class Outline;
+}
+
+namespace Quillfen::Gfx {
+
+struct MeshDraw {
+  Platform::MeshKind mesh = Platform::MeshKind::Box;
+  Platform::Mat4 model;
+  Platform::Rgba color;
+  Platform::Vec3 emission;
+  float smoothness = 0.5f;
+};
+
+struct OutlineDraw {
+  Platform::MeshKind mesh = Platform::MeshKind::Box;
+  Platform::Mat4 model;
+  Platform::Rgba color;
+  float width = 0;  // target pixels
+};
+
+// Everything one frame draws, in draw order within each list.
+struct Frame {
+  View view;
+  std::vector<MeshDraw> opaque;
+  std::vector<OutlineDraw> outlines;
+  QuadBatch shadows;                    // world, into the shadow mask
+  std::vector<Platform::Rect> shadowCover;  // target pixels the shadow mask may darken
+  std::vector<MeshDraw> translucent;    // back to front
+  QuadBatch world;                      // world, back to front
+  QuadBatch screen;                     // game pixels from the bottom-left corner
+  Platform::Vec2 screenSize{1080, 1920};  // the game's pixel space the screen batch is in
+};
+
+// Run-cycle clocks of the world's animators, by animator.
+class Gaits {
+ public:
+  // Moves every active animator's cycle on by the world's scaled frame time.
+  void Update(const Platform::World& world);
+  Gait Of(const Platform::Animator& animator) const;
+
+ private:
+  static uint64_t Key(const Platform::Animator& animator);
+  std::map<uint64_t, Gait> gaits_;
+};
+
+// Reads the world into a Frame. The figure's colours come from the content's player
+// materials when it has them.
+class FrameBuilder {
+ public:
+  FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, FigureLook look)
+      : font_(font), effects_(effects), gaits_(gaits), look_(look) {}
+
+  void Build(Platform::World& world, const View& view, Frame* frame);
+
+ private:
+  struct WorldItem {
+    float depth;
+    size_t first, count;
+  };
+
+  void VisitWorld(const Platform::GameObject& go, const Platform::Mat4& parent,
+                  const Platform::Outline* outline, bool inCanvas);
+  void AddMesh(const Platform::GameObject& go, const Platform::Mat4& model,
+               const Platform::Outline* outline);
+  void AddShadow(Platform::MeshKind mesh, const Platform::Mat4& model);
+  void AddFigure(const Platform::GameObject& go, const Platform::Mat4& model);
+  void AddSprites(const Platform::GameObject& go, const Platform::Mat4& model, bool inCanvas);
+  void AddWorldText(const Platform::GameObject& go, const Platform::Mat4& model);
+  void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
+  void AddWorldParticles();
+  void AddShadowQuad(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
+                     Platform::Vec2 half, float darkness, float soft);
+  void EndItem(Platform::Vec3 at);
+  void VisitUi(const Platform::GameObject& go, bool inCanvas);
+  void AddUiText(const Platform::GameObject& go);
+  void AddScreenEffects();
+
+  const Font& font_;
+  const Effects& effects_;
+  const Gaits& gaits_;
+  FigureLook look_;
+
+  // Valid during Build.
+  Frame* frame_ = nullptr;
+  Platform::World* world_ = nullptr;
+  QuadBatch items_;  // world quads before sorting
+  std::vector<WorldItem> order_;
+  size_t itemStart_ = 0;
+  std::vector<std::pair<float, MeshDraw>> translucent_;
+};
+
+}  // namespace Quillfen::Gfx

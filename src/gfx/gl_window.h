@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace Quillfen::Gfx {
+
+struct WindowSpec {
+  std::string title = "Domino Rush";
+  int width = 540;  // screen points; the drawable may have more pixels on a high-DPI screen
+  int height = 960;
+  bool visible = true;
+  bool resizable = true;
+};
+
+// An SDL window with a current OpenGL 3.3 core context, both released when this goes.
+class GlWindow {
+ public:
+  // Null and SDL's message when there is no display or no such GL.
+  static std::unique_ptr<GlWindow> Open(const WindowSpec& spec, std::string* error);
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  // The size in pixels GL draws at.
+  void DrawableSize(int* width, int* height) const;
+  // The size in screen points that mouse positions come in.
+  void PointSize(int* width, int* height) const;
+  // True when the driver waits for the display's refresh on swap.
+  bool EnableVsync();
+  void Swap() { SDL_GL_SwapWindow(window_); }
+
+ private:
+  GlWindow() = default;
+  bool videoInitialised_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace Quillfen::Gfx

@@ -1,0 +1,327 @@
+#include "gfx/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "gfx/mesh_data.h"
+#include "gfx/shaders.h"
+#include "platform/content/asset_database.h"
+#include "platform/render/material.h"
+
+namespace Quillfen::Gfx {
+
+using namespace Platform;
+
+namespace {
+
+// The sun: high, from behind the default camera's left shoulder.
+const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
+
+// The inverse transpose of the upper 3x3, column-major, for normals under non-uniform scale.
+std::array<float, 9> NormalMatrix(const Mat4& m) {
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
+  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  const float k = det != 0 ? 1 / det : 0;
+  // Cofactors: the inverse transposed is the cofactor matrix over the determinant.
+  const float cof[3][3] = {{(e * i - f * h), -(d * i - f * g), (d * h - e * g)},
+                           {-(b * i - c * h), (a * i - c * g), -(a * h - b * g)},
+                           {(b * f - c * e), -(a * f - c * d), (a * e - b * d)}};
+  std::array<float, 9> out{};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) out[column * 3 + row] = cof[row][column] * k;
+  return out;
+}
+
+FigureLook LookFromContent(World& world) {
+  FigureLook look;
+  if (AssetDatabase* assets = world.Get<AssetDatabase>()) {
+    std::string error;
+    if (const Material* m = assets->Asset<Material>("Materials/Player", &error))
+      look.shirt = m->color;
+    if (const Material* m = assets->Asset<Material>("Materials/PlayerSkin", &error))
+      look.skin = m->color;
+  }
+  return look;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(World& world, const RendererOptions& options,
+                                           std::string* error) {
+  auto font = Font::Load(options.fontPath.empty() ? DOMINOES_FONT_PATH : options.fontPath, error);
+  if (!font) return nullptr;
+  std::unique_ptr<Renderer> renderer(new Renderer(world, std::move(*font), options));
+  if (!renderer->Init(error)) return nullptr;
+  return renderer;
+}
+
+Renderer::Renderer(World& world, Font font, const RendererOptions& options)
+    : world_(world), font_(std::move(font)), options_(options), effects_(world) {
+  builder_.emplace(font_, effects_, gaits_, LookFromContent(world));
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+  lit_ = ShaderProgram::Build("lit", Shaders::kLitVertex, Shaders::kLitFragment, error);
+  if (!lit_) return false;
+  outline_ =
+      ShaderProgram::Build("outline", Shaders::kOutlineVertex, Shaders::kOutlineFragment, error);
+  if (!outline_) return false;
+  shape_ = ShaderProgram::Build("shape", Shaders::kShapeVertex, Shaders::kShapeFragment, error);
+  if (!shape_) return false;
+
+  for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
+    const MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& mesh = meshes_[static_cast<size_t>(k)];
+    mesh.vao = GlVertexArray::Create();
+    mesh.vertices = GlBuffer::Create();
+    mesh.indices = GlBuffer::Create();
+    glBindVertexArray(mesh.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, outline)));
+    mesh.count = static_cast<GLsizei>(data.indices.size());
+  }
+
+  quadVao_ = GlVertexArray::Create();
+  quadVertices_ = GlBuffer::Create();
+  quadIndices_ = GlBuffer::Create();
+  glBindVertexArray(quadVao_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, quadVertices_.get());
+  const GLsizei stride = sizeof(QuadVertex);
+  const struct {
+    GLuint location;
+    GLint size;
+    size_t offset;
+  } attributes[] = {{0, 3, offsetof(QuadVertex, position)},
+                    {1, 2, offsetof(QuadVertex, local)},
+                    {2, 2, offsetof(QuadVertex, half)},
+                    {3, 4, offsetof(QuadVertex, color)},
+                    {4, 4, offsetof(QuadVertex, params)}};
+  for (const auto& a : attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(a.offset));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.get());
+  glBindVertexArray(0);
+
+  fontTexture_ = GlTexture::Create();
+  glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_.atlas().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+void Renderer::Update() {
+  effects_.Update(world_.time().deltaTime);
+  gaits_.Update(world_);
+}
+
+View Renderer::ViewFor(int width, int height) const {
+  return MakeView(world_, width, height, effects_.ShakeOffset());
+}
+
+void Renderer::EnsureTarget(int width, int height) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  const int samples = std::clamp(options_.samples, 0, static_cast<int>(maxSamples));
+  if (target_.scene && target_.width == width && target_.height == height &&
+      target_.samples == samples)
+    return;
+  Target t;
+  t.width = width;
+  t.height = height;
+  t.samples = samples;
+  t.color = GlRenderbuffer::Create();
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color.get());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  t.depth = GlRenderbuffer::Create();
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth.get());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+  t.scene = GlFramebuffer::Create();
+  glBindFramebuffer(GL_FRAMEBUFFER, t.scene.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            t.depth.get());
+  if (samples > 0) {
+    t.resolvedColor = GlRenderbuffer::Create();
+    glBindRenderbuffer(GL_RENDERBUFFER, t.resolvedColor.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    t.resolved = GlFramebuffer::Create();
+    glBindFramebuffer(GL_FRAMEBUFFER, t.resolved.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              t.resolvedColor.get());
+  }
+  target_ = std::move(t);
+}
+
+void Renderer::Draw(int width, int height, GLuint framebuffer) {
+  if (width <= 0 || height <= 0) return;
+  EnsureTarget(width, height);
+  builder_->Build(world_, ViewFor(width, height), &frame_);
+  const View& view = frame_.view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.scene.get());
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  // Alpha holds the light the blob shadows leave; it starts full.
+  glClearColor(view.background.r, view.background.g, view.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (view.hasCamera) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    // Left-handed world and clip space: faces wound clockwise on the screen face the eye.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    DrawMeshes(frame_.opaque, view);
+    DrawOutlines(frame_);
+
+    // Overlapping shadows keep the darkest, so a pile does not go black.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glBlendEquation(GL_MIN);
+    DrawQuads(frame_.shadows, view.viewProjection);
+
+    // Darken by what the shadows left and fill alpha again, so a pixel under two covers is
+    // darkened once.
+    glDisable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    QuadBatch cover;
+    for (const Rect& r : frame_.shadowCover) {
+      const Vec2 half{r.width / 2, r.height / 2};
+      cover.Add(static_cast<Vec3>(r.Center()), {half.x, 0, 0}, {0, half.y, 0}, half, Rgba{},
+                Shape::Plain);
+    }
+    DrawQuads(cover, OrthoLH(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+
+  if (view.hasCamera) {
+    glEnable(GL_DEPTH_TEST);
+    DrawMeshes(frame_.translucent, view);
+    DrawQuads(frame_.world, view.viewProjection);
+  }
+  glDisable(GL_DEPTH_TEST);
+  DrawQuads(frame_.screen,
+            OrthoLH(0, frame_.screenSize.x, 0, frame_.screenSize.y, -1, 1));
+
+  // A multisampled buffer resolves only into one of its own format; from there any target.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.scene.get());
+  if (target_.samples > 0) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolved.get());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.resolved.get());
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawMeshes(const std::vector<MeshDraw>& draws, const View& view) {
+  if (draws.empty()) return;
+  lit_->Use();
+  const GLint model = lit_->Uniform("u_model"), normal = lit_->Uniform("u_normalMatrix");
+  const GLint color = lit_->Uniform("u_color"), emission = lit_->Uniform("u_emission");
+  const GLint smoothness = lit_->Uniform("u_smoothness");
+  glUniformMatrix4fv(lit_->Uniform("u_viewProjection"), 1, GL_FALSE, view.viewProjection.m);
+  glUniform3f(lit_->Uniform("u_toLight"), kToLight.x, kToLight.y, kToLight.z);
+  glUniform3f(lit_->Uniform("u_eye"), view.eye.x, view.eye.y, view.eye.z);
+  int bound = -1;
+  for (const MeshDraw& d : draws) {
+    const int kind = static_cast<int>(d.mesh);
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
+    if (kind != bound) glBindVertexArray(mesh.vao.get()), bound = kind;
+    glUniformMatrix4fv(model, 1, GL_FALSE, d.model.m);
+    glUniformMatrix3fv(normal, 1, GL_FALSE, NormalMatrix(d.model).data());
+    glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform3f(emission, d.emission.x, d.emission.y, d.emission.z);
+    glUniform1f(smoothness, d.smoothness);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+  }
+}
+
+void Renderer::DrawOutlines(const Frame& frame) {
+  if (frame.outlines.empty()) return;
+  // The shell's back faces show only where they stick out past the mesh's silhouette.
+  glCullFace(GL_FRONT);
+  outline_->Use();
+  const GLint model = outline_->Uniform("u_model"), color = outline_->Uniform("u_color");
+  const GLint width = outline_->Uniform("u_width");
+  glUniformMatrix4fv(outline_->Uniform("u_viewProjection"), 1, GL_FALSE,
+                     frame.view.viewProjection.m);
+  glUniform2f(outline_->Uniform("u_viewport"), static_cast<float>(frame.view.width),
+              static_cast<float>(frame.view.height));
+  for (const OutlineDraw& d : frame.outlines) {
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
+    glBindVertexArray(mesh.vao.get());
+    glUniformMatrix4fv(model, 1, GL_FALSE, d.model.m);
+    glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform1f(width, d.width);
+    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+  }
+  glCullFace(GL_BACK);
+}
+
+void Renderer::DrawQuads(const QuadBatch& batch, const Mat4& viewProjection) {
+  if (batch.empty()) return;
+  glBindVertexArray(quadVao_.get());
+  const size_t quads = batch.quadCount();
+  if (quads > quadCapacity_) {
+    quadCapacity_ = std::max(quads, quadCapacity_ * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(quadCapacity_ * 6);
+    for (uint32_t q = 0; q < quadCapacity_; ++q)
+      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, quadVertices_.get());
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(QuadVertex)),
+               batch.vertices().data(), GL_STREAM_DRAW);
+  shape_->Use();
+  glUniformMatrix4fv(shape_->Uniform("u_viewProjection"), 1, GL_FALSE, viewProjection.m);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
+  glUniform1i(shape_->Uniform("u_font"), 0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace Quillfen::Gfx

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/effects.h"
+#include "gfx/font.h"
+#include "gfx/frame.h"
+#include "gfx/gl_object.h"
+#include "gfx/shader.h"
+#include "gfx/view.h"
+#include "platform/scene/world.h"
+
+namespace Quillfen::Gfx {
+
+struct RendererOptions {
+  std::string fontPath;  // empty: the font the build was configured with
+  int samples = 4;       // multisampling of the scene; fewer when the GL offers fewer
+};
+
+// Draws a World with OpenGL 3.3 core (or GLES 3.0): the main camera's view of the loaded
+// scenes, their effects, then the screen UI over them. It needs a current GL context for its
+// whole life and must go before the world it draws.
+class Renderer {
+ public:
+  // Null and a message when the shaders do not build or the font cannot be read.
+  static std::unique_ptr<Renderer> Create(Platform::World& world, const RendererOptions& options,
+                                          std::string* error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Once after every World::Tick: runs the effects and the run cycles on the frame's time.
+  void Update();
+  // Draws the current state into `framebuffer` (0: the window's), width x height pixels.
+  void Draw(int width, int height, GLuint framebuffer = 0);
+
+  // The matrices the next Draw of that size uses.
+  View ViewFor(int width, int height) const;
+  Effects& effects() { return effects_; }
+
+ private:
+  struct GpuMesh {
+    GlVertexArray vao;
+    GlBuffer vertices;
+    GlBuffer indices;
+    GLsizei count = 0;
+  };
+  struct Target {
+    int width = 0, height = 0, samples = 0;
+    GlFramebuffer scene;  // multisampled colour and depth
+    GlRenderbuffer color, depth;
+    GlFramebuffer resolved;  // one sample, when the scene has more: a blit source for any target
+    GlRenderbuffer resolvedColor;
+  };
+
+  Renderer(Platform::World& world, Font font, const RendererOptions& options);
+  bool Init(std::string* error);
+  void EnsureTarget(int width, int height);
+  void DrawMeshes(const std::vector<MeshDraw>& draws, const View& view);
+  void DrawOutlines(const Frame& frame);
+  void DrawQuads(const QuadBatch& batch, const Platform::Mat4& viewProjection);
+
+  Platform::World& world_;
+  Font font_;
+  RendererOptions options_;
+  Effects effects_;
+  Gaits gaits_;
+  Frame frame_;
+  std::optional<FrameBuilder> builder_;
+
+  std::optional<ShaderProgram> lit_, outline_, shape_;
+  std::array<GpuMesh, 6> meshes_;
+  GlVertexArray quadVao_;
+  GlBuffer quadVertices_, quadIndices_;
+  size_t quadCapacity_ = 0;
+  GlTexture fontTexture_;
+  Target target_;
+};
+
+}  // namespace Quillfen::Gfx

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "gfx/effects.h"
+#include "gfx/figure.h"
+#include "gfx/font.h"
+#include "gfx/mesh_data.h"
+#include "platform/feedback/feedback_log.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
+
+namespace {
+
+using namespace Platform;
+using namespace Quillfen::Gfx;
+
+TEST(MeshDataTest, EveryTriangleFacesOutOfItsShapeWithinItsExtents) {
+  for (const MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule,
+                              MeshKind::Cylinder, MeshKind::Plane, MeshKind::Quad}) {
+    const MeshData mesh = BuildMesh(kind);
+    const Vec3 extent = MeshHalfExtents(kind);
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    ASSERT_GT(mesh.indices.size(), 0u);
+    int inward = 0, outside = 0;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+      const MeshVertex& a = mesh.vertices[mesh.indices[i]];
+      const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
+      const MeshVertex& c = mesh.vertices[mesh.indices[i + 2]];
+      const Vec3 face = Cross(b.position - a.position, c.position - a.position);
+      if (SqrMagnitude(face) < 1e-12f) continue;  // the poles' slivers
+      // Flat shapes face their normal; solid ones face away from their centre.
+      const Vec3 out = kind == MeshKind::Plane || kind == MeshKind::Quad
+                           ? a.normal
+                           : (a.position + b.position + c.position) / 3;
+      inward += Dot(face, out) <= 0;
+      inward += Dot(face, a.normal) <= 0;
+    }
+    for (const MeshVertex& v : mesh.vertices) {
+      outside += std::fabs(v.position.x) > extent.x + 1e-4f ||
+                 std::fabs(v.position.y) > extent.y + 1e-4f ||
+                 std::fabs(v.position.z) > extent.z + 1e-4f;
+      EXPECT_NEAR(Magnitude(v.normal), 1, 1e-3f);
+    }
+    EXPECT_EQ(inward, 0) << "mesh kind " << static_cast<int>(kind);
+    EXPECT_EQ(outside, 0) << "mesh kind " << static_cast<int>(kind);
+  }
+}
+
+TEST(TwoBoneTest, TheLimbKeepsItsBonesAndBendsTowardsThePole) {
+  struct Case {
+    Vec3 target;
+    Vec3 reached;  // where the end gets to
+  };
+  const Vec3 root{0, 1, 0}, pole{0, 0, -1};
+  const Case cases[] = {
+      {{0, 0.6f, 0.3f}, {0, 0.6f, 0.3f}},    // within reach
+      {{0, 1, 2}, {0, 1, 0.6f - 1e-4f}},     // too far: stretched straight towards it
+      {{0.3f, 0.7f, 0.1f}, {0.3f, 0.7f, 0.1f}},
+  };
+  for (const Case& c : cases) {
+    Vec3 end;
+    const Vec3 joint = SolveTwoBone(root, c.target, 0.3f, 0.3f, pole, &end);
+    EXPECT_NEAR(Distance(end, c.reached), 0, 1e-3f);
+    EXPECT_NEAR(Distance(root, joint), 0.3f, 1e-3f);
+    EXPECT_NEAR(Distance(joint, end), 0.3f, 1e-3f);
+    EXPECT_LE(joint.z, (root.z + end.z) / 2 + 1e-3f) << "bends towards the pole";
+  }
+}
+
+TEST(FigureTest, HandsReachForWeightedIkGoalsAndHangOtherwise) {
+  Animator animator;
+  const Mat4 root = TRS({2, 0, 3}, Quat::Identity(), Vec3::One());
+  auto hands = [&] {
+    std::vector<Vec3> found;
+    for (const FigurePart& part : PoseFigure(root, animator, {}, {}))
+      if (part.mesh == MeshKind::Sphere && part.color == FigureLook{}.skin &&
+          std::fabs(part.model(0, 0) - 0.15f) < 1e-4f)
+        found.push_back({part.model(0, 3), part.model(1, 3), part.model(2, 3)});
+    return found;
+  };
+  const std::vector<Vec3> hanging = hands();
+  ASSERT_EQ(hanging.size(), 2u);
+  for (const Vec3& h : hanging) EXPECT_LT(h.y, 1.0f) << "a free hand hangs by the hips";
+
+  const Vec3 left{1.7f, 1.05f, 3.3f}, right{2.3f, 1.05f, 3.3f};
+  animator.SetIKPosition(AvatarIKGoal::LeftHand, left);
+  animator.SetIKPosition(AvatarIKGoal::RightHand, right);
+  animator.SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+  animator.SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+  const std::vector<Vec3> holding = hands();
+  ASSERT_EQ(holding.size(), 2u);
+  EXPECT_NEAR(Distance(holding[0], left), 0, 1e-3f);
+  EXPECT_NEAR(Distance(holding[1], right), 0, 1e-3f);
+}
+
+TEST(GaitTest, RunningSpeedDrivesTheStrideAndStandingStillSettlesIt) {
+  Gait gait;
+  for (int i = 0; i < 60; ++i) AdvanceGait(gait, 0.7f, 1.0f / 60);
+  EXPECT_GT(gait.stride, 0.95f);
+  const float phase = gait.phase;
+  AdvanceGait(gait, 0.7f, 1.0f / 60);
+  EXPECT_NE(gait.phase, phase);
+  for (int i = 0; i < 60; ++i) AdvanceGait(gait, 0, 1.0f / 60);
+  EXPECT_LT(gait.stride, 0.01f);
+}
+
+class FontTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    font_ = Font::Load(DOMINOES_FONT_PATH, &error);
+    ASSERT_TRUE(font_) << error;
+  }
+  struct Bounds {
+    Vec2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
+  };
+  static Bounds Of(const std::vector<GlyphQuad>& quads) {
+    Bounds b;
+    for (const GlyphQuad& q : quads) b.min = Min(b.min, q.min), b.max = Max(b.max, q.max);
+    return b;
+  }
+  inline static std::optional<Font> font_;
+};
+
+TEST_F(FontTest, TextSitsInItsBoxAsItsAnchorSays) {
+  const Rect box{100, 200, 600, 300};
+  struct Case {
+    TextAnchor anchor;
+    float x;  // 0: the text starts at the box's left, 0.5: centred, 1: ends at its right
+    float y;  // where the text's middle lands, as a fraction of the box's height
+  };
+  const Case cases[] = {{TextAnchor::MiddleCenter, 0.5f, 0.5f},
+                        {TextAnchor::UpperLeft, 0, 0.8f},
+                        {TextAnchor::LowerRight, 1, 0.2f}};
+  for (const Case& c : cases) {
+    const Bounds b = Of(font_->Layout("Level 1", true, 60, box, c.anchor));
+    const float x = b.min.x + (b.max.x - b.min.x) * c.x;
+    EXPECT_NEAR(x, box.x + c.x * box.width, 8) << static_cast<int>(c.anchor);
+    EXPECT_NEAR((b.min.y + b.max.y) / 2, box.y + c.y * box.height, 0.12f * box.height)
+        << static_cast<int>(c.anchor);
+    EXPECT_GT(b.max.y - b.min.y, 30) << "glyphs are about the line's height";
+    EXPECT_LT(b.max.y - b.min.y, 66);
+  }
+}
+
+TEST_F(FontTest, LinesStackAndEveryCharacterDraws) {
+  const Rect box{0, 0, 0, 0};
+  EXPECT_EQ(font_->Layout("+1", false, 1, box, TextAnchor::MiddleCenter).size(), 2u);
+  EXPECT_EQ(font_->Layout("a b", false, 1, box, TextAnchor::MiddleCenter).size(), 2u);
+  // Beyond ASCII a character shows as one question mark, whatever its length in UTF-8.
+  EXPECT_EQ(font_->Layout("\xc3\xa9\xe2\x82\xac", false, 1, box, TextAnchor::MiddleCenter).size(),
+            2u);
+  const Bounds one = Of(font_->Layout("TOP", false, 40, box, TextAnchor::MiddleCenter));
+  const Bounds two = Of(font_->Layout("TOP\nTOP", false, 40, box, TextAnchor::MiddleCenter));
+  EXPECT_NEAR(two.max.y - two.min.y, (one.max.y - one.min.y) + 40, 2);
+  EXPECT_GT(font_->Measure("WWWW", true, 40), font_->Measure("iiii", true, 40));
+}
+
+// Plays on a bare world with a feedback log.
+class EffectsTest : public ::testing::Test {
+ protected:
+  EffectsTest() {
+    world_.CreateScene("Test");
+    world_.input().SetScreenSize(1080, 1920);
+    world_.AddSubsystem<FeedbackLog>();
+  }
+  FeedbackPlayer& Player(GameObject& go, Feedback feedback) {
+    FeedbackPlayer& player = go.AddComponent<FeedbackPlayer>();
+    player.feedbacks.push_back(std::move(feedback));
+    return player;
+  }
+  World world_;
+};
+
+TEST_F(EffectsTest, ABurstStartsWhereItPlaysAndEndsWithItsLife) {
+  Effects effects(world_);
+  GameObject& go = world_.CreateObject("Domino");
+  go.transform().SetPosition({3, 0, -2});
+  Player(go, {FeedbackKind::Particles, "dust", 1, 0.2f}).PlayFeedbacks();
+  ASSERT_FALSE(effects.particles().empty());
+  for (const Particle& p : effects.particles()) {
+    EXPECT_FALSE(p.onScreen);
+    EXPECT_LT(Distance(p.position, {3, 0, -2}), 0.5f);
+  }
+  for (int i = 0; i < 120; ++i) effects.Update(1.0f / 60);
+  EXPECT_TRUE(effects.particles().empty());
+}
+
+TEST_F(EffectsTest, AFeedbackOnTheUiBurstsOnTheScreenWhereItsRectIs) {
+  Effects effects(world_);
+  GameObject& canvas = world_.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& panel = world_.CreateObject("Panel", &canvas);
+  UiRect& rect = panel.AddComponent<UiRect>();
+  rect.anchoredPosition = {200, -300};
+  GameObject& feedbacks = world_.CreateObject("Feedbacks", &panel);
+  Player(feedbacks, {FeedbackKind::Particles, "sparkle", 1, 0.2f}).PlayFeedbacks();
+  ASSERT_FALSE(effects.particles().empty());
+  const Vec2 centre = ScreenRectOf(panel).Center();
+  for (const Particle& p : effects.particles()) {
+    EXPECT_TRUE(p.onScreen);
+    EXPECT_NEAR(p.position.x, centre.x, 1);
+    EXPECT_NEAR(p.position.y, centre.y, 1);
+  }
+}
+
+TEST_F(EffectsTest, ShakesFlashesAndPunchesLastTheirDurationOnGameTime) {
+  Effects effects(world_);
+  GameObject& go = world_.CreateObject("Thing");
+  FeedbackPlayer& player = go.AddComponent<FeedbackPlayer>();
+  player.feedbacks = {{FeedbackKind::Shake, "", 1, 0.3f},
+                      {FeedbackKind::Flash, "#ff0000", 1, 0.3f},
+                      {FeedbackKind::ScalePunch, "", 1, 0.3f}};
+  player.PlayFeedbacks();
+  effects.Update(0.1f);
+  EXPECT_GT(Magnitude(effects.ShakeOffset()), 0.0f);
+  EXPECT_GT(effects.FlashColor().a, 0.0f);
+  EXPECT_EQ(effects.FlashColor().g, 0.0f) << "the flash takes the colour it names";
+  EXPECT_GT(effects.PunchScale(go), 1.0f);
+  effects.Update(0);  // a paused game holds them
+  EXPECT_GT(effects.FlashColor().a, 0.0f);
+  effects.Update(0.25f);
+  EXPECT_EQ(Magnitude(effects.ShakeOffset()), 0.0f);
+  EXPECT_EQ(effects.FlashColor().a, 0.0f);
+  EXPECT_EQ(effects.PunchScale(go), 1.0f);
+}
+
+}  // namespace

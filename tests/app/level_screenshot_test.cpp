@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gl_fixture.h"
+#include "game/game.h"
+#include "gfx/capture.h"
+#include "gfx/renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/save/save_store.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/ui_rect.h"
+
+namespace {
+
+using namespace Platform;
+using Quillfen::Gfx::Picture;
+using Quillfen::Gfx::View;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+bool Orange(Rgba c) { return c.r > 0.6f && c.g > 0.3f && c.g < 0.75f && c.b < 0.35f; }
+bool DominoRed(Rgba c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
+bool White(Rgba c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+
+// A fresh save played for 120 frames of 1/60 s, as `dominoes --screenshot` does, and drawn at
+// the portrait reference size.
+class LevelScreenshotTest : public GlFixture {
+ protected:
+  static void SetUpTestSuite() {
+    GlFixture::SetUpTestSuite();
+    if (!window_) return;
+    Quillfen::GameOptions options;
+    options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+    options.echoLog = false;
+    game_ = std::make_unique<Quillfen::Game>(options, std::make_unique<MemorySaveStore>());
+    renderer_ = Quillfen::Gfx::Renderer::Create(game_->world(), {}, &rendererError_);
+    if (!renderer_) return;
+    for (int frame = 0; frame < 120; ++frame) {
+      game_->Tick(1.0f / 60.0f);
+      renderer_->Update();
+    }
+    view_ = renderer_->ViewFor(kWidth, kHeight);
+    picture_ = Quillfen::Gfx::Capture(*renderer_, kWidth, kHeight);
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    game_.reset();
+    GlFixture::TearDownTestSuite();
+  }
+  void SetUp() override {
+    GlFixture::SetUp();
+    ASSERT_TRUE(renderer_) << rendererError_;
+  }
+
+  static World& world() { return game_->world(); }
+  static Vec3 Pixel(Vec3 worldPosition) { return view_.WorldToPixel(worldPosition); }
+  static bool OnScreen(Vec3 p) {
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight;
+  }
+
+  inline static std::unique_ptr<Quillfen::Game> game_;
+  inline static std::unique_ptr<Quillfen::Gfx::Renderer> renderer_;
+  inline static std::string rendererError_;
+  inline static View view_;
+  inline static Picture picture_;
+};
+
+TEST_F(LevelScreenshotTest, WorldThingsShowWhereTheyProjectTo) {
+  GameObject* player = world().Find("Player");
+  GameObject* pile = world().Find("AreaRed/Pile");
+  ASSERT_TRUE(player && pile);
+  ASSERT_GE(pile->childCount(), 5);
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool (*looks)(Rgba);
+    int radius;
+  };
+  const Case cases[] = {
+      {"the character's shirt", player->transform().position() + Vec3{0, 1.2f, 0}, Orange, 12},
+      {"the middle of the pile", pile->GetChild(pile->childCount() / 2)->transform().position(),
+       DominoRed, 12},
+  };
+  for (const Case& c : cases) {
+    const Vec3 p = Pixel(c.at);
+    ASSERT_TRUE(OnScreen(p)) << c.what << " projects off the screen to " << p.x << ", " << p.y;
+    EXPECT_GE(CountPixels(picture_, p.x, p.y, c.radius, c.looks), 40) << c.what;
+    // Far off on the open ground nothing looks like it.
+    const Vec3 ground = Pixel({0, 0, -9.5f});
+    EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, c.radius, c.looks), 0) << c.what;
+  }
+}
+
+TEST_F(LevelScreenshotTest, TheChainsEmptySlotsShowTheirKindsTint) {
+  int shown = 0, tinted = 0;
+  for (SpriteRenderer* marker : world().FindObjectsOfType<SpriteRenderer>()) {
+    if (marker->sprite != "SlotMarker") continue;
+    const Vec3 p = Pixel(marker->transform().position());
+    // Under the HUD a marker is seen through it.
+    if (!OnScreen(p) || world().Get<UiInput>()->IsOverUi({p.x, p.y})) continue;
+    ++shown;
+    const float across = std::abs(Pixel(marker->transform().position() + Vec3{0.3f, 0, 0}).x - p.x);
+    const int radius = std::max(4, static_cast<int>(across));
+    if (CountPixels(picture_, p.x, p.y, radius, Near(marker->color, 0.06f)) >= 8) ++tinted;
+  }
+  ASSERT_GE(shown, 6) << "the chain should be in view";
+  EXPECT_EQ(tinted, shown);
+  const Rgba red{0.95f, 0.35f, 0.3f, 1};
+  const Vec3 ground = Pixel({0, 0, -9.5f});
+  EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, Near(red, 0.06f)), 0);
+}
+
+TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
+  struct Case {
+    const char* path;
+    const char* text;
+  };
+  for (const Case& c : {Case{"Canvas/LevelCaption", "Level 1"}, Case{"Canvas/Currency/Amount", "0"}}) {
+    GameObject* label = world().Find(c.path);
+    ASSERT_TRUE(label) << c.path;
+    ASSERT_EQ(label->GetComponent<Text>()->text, c.text);
+    const Rect r = ScreenRectOf(*label);
+    int white = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+        white += White(picture_.At(x, y));
+    EXPECT_GE(white, 150) << c.path << " shows no text";
+    // The label is text, not a white box.
+    EXPECT_LT(white, static_cast<int>(r.width * r.height) / 2) << c.path;
+  }
+  const Rect coin = ScreenRectOf(*world().Find("Canvas/Currency/Icon"));
+  EXPECT_GE(CountPixels(picture_, coin.Center().x, coin.Center().y, 10,
+                        Near({1, 0.82f, 0.2f, 1}, 0.12f)),
+            100);
+}
+
+}  // namespace

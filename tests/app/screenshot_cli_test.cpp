@@ -1,0 +1,76 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome Dominoes(const std::string& args) {
+  const std::string command = std::string(DOMINOES_BINARY_DIR "/bin/dominoes ") + args + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class ScreenshotCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dominoes-shot-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(ScreenshotCliTest, WritesTheFrameAsAPngOfTheScreenSize) {
+  const fs::path png = dir_ / "shot.png";
+  const Outcome run = Dominoes("--screenshot " + png.string() + " --at-frame 30 --screen 270x480 " +
+                           "--data-dir " + (dir_ / "data").string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+      stbi_load(png.c_str(), &width, &height, &channels, 3), stbi_image_free);
+  ASSERT_TRUE(pixels) << "no readable PNG at " << png;
+  EXPECT_EQ(width, 270);
+  EXPECT_EQ(height, 480);
+  // Frame 30 is the start screen: its sky fills the corners and its white title shows.
+  const unsigned char* corner = pixels.get();
+  EXPECT_NEAR(corner[0], 0.36 * 255, 3);
+  EXPECT_NEAR(corner[1], 0.64 * 255, 3);
+  EXPECT_NEAR(corner[2], 0.85 * 255, 3);
+  int white = 0;
+  for (int i = 0; i < width * height; ++i)
+    white += pixels.get()[i * 3] > 240 && pixels.get()[i * 3 + 1] > 240 &&
+             pixels.get()[i * 3 + 2] > 240;
+  EXPECT_GT(white, 100);
+}
+
+TEST_F(ScreenshotCliTest, AFileThatCannotBeWrittenFailsWithItsName) {
+  const std::string png = (dir_ / "missing" / "shot.png").string();
+  const Outcome run = Dominoes("--screenshot " + png + " --at-frame 2 --screen 64x64 --data-dir " +
+                           (dir_ / "data").string());
+  EXPECT_NE(run.status, 0);
+  EXPECT_THAT(run.output, HasSubstr(png));
+}
+
+}  // namespace
