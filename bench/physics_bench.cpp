@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
@@ -17,8 +18,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 0.6f;  // a box tipping 24 degrees reaches the next one
 
-// Tips forward 2 degrees a step once pushed, up to 70; a standing box that a
-// tipping one sweeps into tips in turn.
+// A standing box that a tipping one sweeps into tips in turn: the row turns it
+// 2 degrees a step, up to 70, before each step.
 class BenchDomino : public Reflect<BenchDomino> {
  public:
   static constexpr const char* kTypeName = "BenchDomino";
@@ -28,19 +29,14 @@ class BenchDomino : public Reflect<BenchDomino> {
     Rigidbody& rb = *GetComponent<Rigidbody>();
     rb.SetConstraints(Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ);
     rb.SetKinematic(true);
-    tipping = true;
-  }
-  void FixedUpdate() override {
-    if (!tipping || degrees >= 70) return;
-    degrees += 2;
-    GetComponent<Rigidbody>()->MoveRotation(Euler({degrees, 0, 0}));
+    tipping->push_back(this);
   }
   void OnCollisionEnter(const Collision& c) override {
     const BenchDomino* hitter = c.gameObject->GetComponent<BenchDomino>();
-    if (!tipping && hitter && hitter->tipping) Tip();
+    if (degrees == 0 && hitter && hitter->degrees > 0) Tip();
   }
 
-  bool tipping = false;
+  std::vector<BenchDomino*>* tipping = nullptr;
   float degrees = 0;
 };
 
@@ -68,25 +64,30 @@ class Row {
         area.SetCenter({0, 0.5f, -0.1f});
       }
       BenchDomino& domino = box.AddComponent<BenchDomino>();
+      domino.tipping = &tipping_;
       if (i == 0) first_ = &domino;
     }
     Tick(120);  // past the two seconds at rest after which bodies sleep
   }
 
   void Tick(int steps = 1) {
-    for (int i = 0; i < steps; ++i) world_.Tick(kStep);
+    for (int i = 0; i < steps; ++i) {
+      for (BenchDomino* d : tipping_) {
+        if (d->degrees >= 70) continue;
+        d->degrees += 2;
+        d->GetComponent<Rigidbody>()->MoveRotation(Euler({d->degrees, 0, 0}));
+      }
+      world_.Tick(kStep);
+    }
   }
   void Push() { first_->Tip(); }
-  int Tipping() const {
-    int count = 0;
-    for (const BenchDomino* d : world_.FindObjectsOfType<BenchDomino>()) count += d->tipping;
-    return count;
-  }
+  int Tipped() const { return static_cast<int>(tipping_.size()); }
 
  private:
   Log log_;
   World world_;
   BenchDomino* first_ = nullptr;
+  std::vector<BenchDomino*> tipping_;
 };
 
 void SleepingRow(benchmark::State& state) {
@@ -102,7 +103,7 @@ void ChainReaction(benchmark::State& state) {
   row.Push();
   for (auto _ : state) row.Tick();
   state.counters["boxes"] = static_cast<double>(state.range(0));
-  state.counters["tipped"] = row.Tipping();
+  state.counters["tipped"] = row.Tipped();
 }
 
 BENCHMARK(SleepingRow)

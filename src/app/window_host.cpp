@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/sound.h"
+#include "gfx/gl.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
 #include "platform/input/touch_script.h"
@@ -130,7 +131,9 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
   }
   auto window = Gfx::GlWindow::Open({}, error);
   if (!window) return false;
-  auto renderer = Gfx::Renderer::Create(game.world(), {}, error);
+  Gfx::RendererOptions look;
+  if (window->SoftwareGl()) look.samples = 0;
+  auto renderer = Gfx::Renderer::Create(game.world(), look, error);
   if (!renderer) return false;
   window->EnableVsync();
   std::string soundError;
@@ -190,14 +193,17 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     played += step;
     renderer->Update();
     if (sound) sound->Update();
-    if (!minimised) renderer->Draw(width, height);
-    const auto drawn = Clock::now();
+    if (!minimised) renderer->Render(width, height);
+    const auto issued = Clock::now();
     if (measuring) {
       glFinish();
-      cpu.push_back(Seconds(drawn - start));
-      gpu.push_back(Seconds(Clock::now() - drawn));
+      cpu.push_back(Seconds(issued - start));
+      gpu.push_back(Seconds(Clock::now() - issued));
     }
-    if (!minimised) window->Swap();
+    if (!minimised) {
+      renderer->Present(0);
+      window->Swap();
+    }
     // Without a working vsync (or while minimised) the loop keeps to 60 frames a second.
     const double spent = Seconds(Clock::now() - start);
     if (spent < kFramePeriod - 0.001)

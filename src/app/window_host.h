@@ -11,9 +11,10 @@ namespace Quillfen::App {
 // many, the game ticks at the real frame time, sound plays for the feedbacks. Esc quits, F11
 // toggles fullscreen, M mutes; a minimised window stands the game's time still.
 //
-// With --frames N the run stops after N frames and prints how long the frames took on the
-// CPU and how long it then waited for the GPU (percentiles), for measuring. False with a
-// message when no window can be opened.
+// With --frames N the run stops after N frames and prints how long each frame took on the
+// CPU (events, the game's tick, building and issuing the drawing) and how long it then
+// waited for the GPU to finish it (percentiles), for measuring. False with a message when no
+// window can be opened.
 bool RunWindow(Game& game, const Options& options, std::string* error);
 
 }  // namespace Quillfen::App

@@ -28,13 +28,12 @@ void LookAtCamera::Update() {
   if (update) FixRotation();
 }
 
-bool LookAtCamera::FixRotation() {
-  if (!cameraDirector) return false;
+void LookAtCamera::FixRotation() {
+  if (!cameraDirector) return;
   const VirtualCamera* camera = cameraDirector->ActiveVirtualCamera();
-  if (!camera) return false;
+  if (!camera) return;
   transform().LookAt(camera->transform().position(), lookWorldUp);
   transform().Rotate({0, 180, 0}, Space::Self);
-  return true;
 }
 
 void SpriteHoverController::Describe(Fields<SpriteHoverController>& f) {

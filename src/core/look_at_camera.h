@@ -30,7 +30,7 @@ class LookAtCamera : public Platform::Reflect<LookAtCamera> {
 
  private:
   void FindDirector();
-  bool FixRotation();
+  void FixRotation();
 };
 
 // Tints a floor sprite while the player stands in the object's trigger volume.

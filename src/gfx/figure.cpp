@@ -96,6 +96,8 @@ std::vector<FigurePart> PoseFigure(const Mat4& root, const Animator& animator, c
           look.shirt);
   const Vec3 head{0, hipY + 0.78f, 0.04f * s};
   b.Local(MeshKind::Sphere, head, Quat::Identity(), Vec3::One() * 0.36f, look.skin);
+  b.Local(MeshKind::Sphere, head + Vec3{0, 0.08f, -0.04f}, Quat::Identity(), {0.37f, 0.3f, 0.36f},
+          look.hair);
   for (int side = -1; side <= 1; side += 2)
     b.Local(MeshKind::Sphere, head + Vec3{0.065f * static_cast<float>(side), 0.03f, 0.16f},
             Quat::Identity(), Vec3::One() * 0.055f, Rgba{0.1f, 0.1f, 0.12f, 1});

@@ -19,6 +19,7 @@ struct FigurePart {
 struct FigureLook {
   Platform::Rgba shirt{0.95f, 0.55f, 0.2f, 1};
   Platform::Rgba skin{0.98f, 0.8f, 0.65f, 1};
+  Platform::Rgba hair{0.32f, 0.2f, 0.12f, 1};
   Platform::Rgba trousers{0.22f, 0.3f, 0.5f, 1};
   Platform::Rgba shoes{0.15f, 0.15f, 0.18f, 1};
 };

@@ -83,7 +83,6 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   frame->opaque.clear();
   frame->outlines.clear();
   frame->shadows.Clear();
-  frame->shadowCover.clear();
   frame->translucent.clear();
   frame->world.Clear();
   frame->screen.Clear();
@@ -194,32 +193,9 @@ void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
   if (extentAlong < 1e-3f || extentAcross < 1e-3f) return;
   const float soft = 0.1f + 0.25f * height + 0.2f * std::min(extentAlong, extentAcross);
   const Vec2 half{extentAlong + soft * 0.6f, extentAcross + soft * 0.6f};
-  AddShadowQuad({centre.x, kShadowHeight, centre.z}, Vec3{along.x, 0, along.y} * half.x,
-                Vec3{across.x, 0, across.y} * half.y, half, 0.5f * fade, soft);
-}
-
-void FrameBuilder::AddShadowQuad(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, float darkness,
-                                 float soft) {
-  frame_->shadows.Add(centre, axisX, axisY, half, Rgba{0, 0, 0, darkness}, Shape::Blob, soft);
-  // Only the pixels a shadow can reach are darkened afterwards, not the whole screen.
-  const View& view = frame_->view;
-  Rect cover{0, 0, static_cast<float>(view.width), static_cast<float>(view.height)};
-  Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
-  bool inFront = true;
-  for (const Vec3 corner : {centre - axisX - axisY, centre + axisX - axisY, centre + axisX + axisY,
-                            centre - axisX + axisY}) {
-    const Vec3 p = view.WorldToPixel(corner);
-    inFront = inFront && p.z > 0;
-    low = Min(low, Vec2{p.x, p.y});
-    high = Max(high, Vec2{p.x, p.y});
-  }
-  if (inFront) {
-    low = Max(low - Vec2::One(), Vec2::Zero());
-    high = Min(high + Vec2::One(), Vec2{cover.width, cover.height});
-    if (high.x <= low.x || high.y <= low.y) return;
-    cover = {low.x, low.y, high.x - low.x, high.y - low.y};
-  }
-  frame_->shadowCover.push_back(cover);
+  frame_->shadows.Add({centre.x, kShadowHeight, centre.z}, Vec3{along.x, 0, along.y} * half.x,
+                      Vec3{across.x, 0, across.y} * half.y, half, Rgba{0, 0, 0, 0.5f * fade},
+                      Shape::Blob, soft);
 }
 
 void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
@@ -228,8 +204,8 @@ void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
     frame_->opaque.push_back({part.mesh, part.model, part.color, {}, 0.3f});
   const Vec3 feet = Column(model, 3);
   const Vec2 half{0.42f, 0.42f};
-  AddShadowQuad({feet.x, kShadowHeight, feet.z}, {half.x, 0, 0}, {0, 0, half.y}, half, 0.5f,
-                0.32f);
+  frame_->shadows.Add({feet.x, kShadowHeight, feet.z}, {half.x, 0, 0}, {0, 0, half.y}, half,
+                      Rgba{0, 0, 0, 0.5f}, Shape::Blob, 0.32f);
 }
 
 void FrameBuilder::AddSprites(const GameObject& go, const Mat4& model, bool inCanvas) {

@@ -9,7 +9,6 @@
 #include "gfx/font.h"
 #include "gfx/quad_batch.h"
 #include "gfx/view.h"
-#include "platform/math/rect.h"
 #include "platform/math/mat4.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/world.h"
@@ -41,7 +40,6 @@ struct Frame {
   std::vector<MeshDraw> opaque;
   std::vector<OutlineDraw> outlines;
   QuadBatch shadows;                    // world, into the shadow mask
-  std::vector<Platform::Rect> shadowCover;  // target pixels the shadow mask may darken
   std::vector<MeshDraw> translucent;    // back to front
   QuadBatch world;                      // world, back to front
   QuadBatch screen;                     // game pixels from the bottom-left corner
@@ -85,8 +83,6 @@ class FrameBuilder {
   void AddWorldText(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddWorldParticles();
-  void AddShadowQuad(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
-                     Platform::Vec2 half, float darkness, float soft);
   void EndItem(Platform::Vec3 at);
   void VisitUi(const Platform::GameObject& go, bool inCanvas);
   void AddUiText(const Platform::GameObject& go);

@@ -1,5 +1,9 @@
 #include "gfx/gl_window.h"
 
+#include <cstring>
+
+#include "gfx/gl.h"
+
 namespace Quillfen::Gfx {
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string* error) {
@@ -47,5 +51,13 @@ void GlWindow::PointSize(int* width, int* height) const {
 }
 
 bool GlWindow::EnableVsync() { return SDL_GL_SetSwapInterval(1) == 0; }
+
+bool GlWindow::SoftwareGl() const {
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
 
 }  // namespace Quillfen::Gfx

@@ -31,6 +31,9 @@ class GlWindow {
   void PointSize(int* width, int* height) const;
   // True when the driver waits for the display's refresh on swap.
   bool EnableVsync();
+  // True when the GL draws on the CPU (Mesa's llvmpipe under Xvfb, for one), where
+  // multisampling costs as much again as the whole frame.
+  bool SoftwareGl() const;
   void Swap() { SDL_GL_SwapWindow(window_); }
 
  private:

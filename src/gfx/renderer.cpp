@@ -14,6 +14,17 @@ using namespace Platform;
 
 namespace {
 
+// A drawn mesh as the lit shader takes it, one per instance: the model matrix's columns, the
+// normal matrix's columns, the colour, then the emission with the smoothness.
+struct MeshInstance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float emissionSmoothness[4];
+};
+constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
+constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
+
 // The sun: high, from behind the default camera's left shoulder.
 const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
 
@@ -97,14 +108,14 @@ bool Renderer::Init(std::string* error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, outline)));
+    for (GLuint a = kInstanceFirst; a < kInstanceFirst + kInstanceSlots; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     mesh.count = static_cast<GLsizei>(data.indices.size());
   }
 
-  quadVao_ = GlVertexArray::Create();
-  quadVertices_ = GlBuffer::Create();
   quadIndices_ = GlBuffer::Create();
-  glBindVertexArray(quadVao_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, quadVertices_.get());
   const GLsizei stride = sizeof(QuadVertex);
   const struct {
     GLuint location;
@@ -115,12 +126,19 @@ bool Renderer::Init(std::string* error) {
                     {2, 2, offsetof(QuadVertex, half)},
                     {3, 4, offsetof(QuadVertex, color)},
                     {4, 4, offsetof(QuadVertex, params)}};
-  for (const auto& a : attributes) {
-    glEnableVertexAttribArray(a.location);
-    glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(a.offset));
+  for (Stream& stream : streams_) {
+    stream.quadVao = GlVertexArray::Create();
+    stream.quads = GlBuffer::Create();
+    stream.instances = GlBuffer::Create();
+    glBindVertexArray(stream.quadVao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, stream.quads.get());
+    for (const auto& a : attributes) {
+      glEnableVertexAttribArray(a.location);
+      glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(a.offset));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.get());
   }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.get());
   glBindVertexArray(0);
 
   fontTexture_ = GlTexture::Create();
@@ -179,10 +197,21 @@ void Renderer::EnsureTarget(int width, int height) {
 }
 
 void Renderer::Draw(int width, int height, GLuint framebuffer) {
+  Render(width, height);
+  Present(framebuffer);
+}
+
+void Renderer::Render(int width, int height) {
   if (width <= 0 || height <= 0) return;
   EnsureTarget(width, height);
   builder_->Build(world_, ViewFor(width, height), &frame_);
   const View& view = frame_.view;
+  stream_ = (stream_ + 1) % streams_.size();
+  UploadInstances();
+  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen});
+  const size_t opaque = frame_.opaque.size();
+  const size_t shadows = 0, world = frame_.shadows.quadCount();
+  const size_t screen = world + frame_.world.quadCount();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target_.scene.get());
   glViewport(0, 0, width, height);
@@ -202,7 +231,7 @@ void Renderer::Draw(int width, int height, GLuint framebuffer) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    DrawMeshes(frame_.opaque, view);
+    DrawMeshes(0, opaque, view);
     DrawOutlines(frame_);
 
     // Overlapping shadows keep the darkest, so a pile does not go black.
@@ -211,21 +240,14 @@ void Renderer::Draw(int width, int height, GLuint framebuffer) {
     glEnable(GL_BLEND);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquation(GL_MIN);
-    DrawQuads(frame_.shadows, view.viewProjection);
+    DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection);
 
-    // Darken by what the shadows left and fill alpha again, so a pixel under two covers is
-    // darkened once.
-    glDisable(GL_DEPTH_TEST);
+    // The same quads again darken by what the shadows left and fill alpha up, so a pixel
+    // under two blobs is darkened once.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-    QuadBatch cover;
-    for (const Rect& r : frame_.shadowCover) {
-      const Vec2 half{r.width / 2, r.height / 2};
-      cover.Add(static_cast<Vec3>(r.Center()), {half.x, 0, 0}, {0, half.y, 0}, half, Rgba{},
-                Shape::Plain);
-    }
-    DrawQuads(cover, OrthoLH(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1));
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
+    DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection, true);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -234,13 +256,19 @@ void Renderer::Draw(int width, int height, GLuint framebuffer) {
 
   if (view.hasCamera) {
     glEnable(GL_DEPTH_TEST);
-    DrawMeshes(frame_.translucent, view);
-    DrawQuads(frame_.world, view.viewProjection);
+    DrawMeshes(opaque, frame_.translucent.size(), view);
+    DrawQuads(world, frame_.world.quadCount(), view.viewProjection);
   }
   glDisable(GL_DEPTH_TEST);
-  DrawQuads(frame_.screen,
+  DrawQuads(screen, frame_.screen.quadCount(),
             OrthoLH(0, frame_.screenSize.x, 0, frame_.screenSize.y, -1, 1));
 
+  glBindVertexArray(0);
+}
+
+void Renderer::Present(GLuint framebuffer) {
+  if (!target_.scene) return;
+  const int width = target_.width, height = target_.height;
   // A multisampled buffer resolves only into one of its own format; from there any target.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.scene.get());
   if (target_.samples > 0) {
@@ -251,29 +279,60 @@ void Renderer::Draw(int width, int height, GLuint framebuffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glBindVertexArray(0);
 }
 
-void Renderer::DrawMeshes(const std::vector<MeshDraw>& draws, const View& view) {
-  if (draws.empty()) return;
+void Renderer::UploadInstances() {
+  meshDraws_ = frame_.opaque;
+  // Opaque meshes in any order, so each shape goes in one call; translucent ones back to front.
+  std::stable_sort(meshDraws_.begin(), meshDraws_.end(),
+                   [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+  meshDraws_.insert(meshDraws_.end(), frame_.translucent.begin(), frame_.translucent.end());
+  std::vector<MeshInstance> instances;
+  instances.reserve(meshDraws_.size());
+  for (const MeshDraw& d : meshDraws_) {
+    MeshInstance& i = instances.emplace_back();
+    std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
+    const std::array<float, 9> normal = NormalMatrix(d.model);
+    std::copy(normal.begin(), normal.end(), i.normal);
+    const float color[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
+    std::copy(std::begin(color), std::end(color), i.color);
+    const float extra[4] = {d.emission.x, d.emission.y, d.emission.z, d.smoothness};
+    std::copy(std::begin(extra), std::end(extra), i.emissionSmoothness);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+               instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::DrawMeshes(size_t first, size_t count, const View& view) {
+  if (count == 0) return;
   lit_->Use();
-  const GLint model = lit_->Uniform("u_model"), normal = lit_->Uniform("u_normalMatrix");
-  const GLint color = lit_->Uniform("u_color"), emission = lit_->Uniform("u_emission");
-  const GLint smoothness = lit_->Uniform("u_smoothness");
   glUniformMatrix4fv(lit_->Uniform("u_viewProjection"), 1, GL_FALSE, view.viewProjection.m);
   glUniform3f(lit_->Uniform("u_toLight"), kToLight.x, kToLight.y, kToLight.z);
   glUniform3f(lit_->Uniform("u_eye"), view.eye.x, view.eye.y, view.eye.z);
-  int bound = -1;
-  for (const MeshDraw& d : draws) {
-    const int kind = static_cast<int>(d.mesh);
+  glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
+  const GLsizei stride = sizeof(MeshInstance);
+  for (size_t run = first; run < first + count;) {
+    const MeshKind kind = meshDraws_[run].mesh;
+    size_t end = run + 1;
+    while (end < first + count && meshDraws_[end].mesh == kind) ++end;
     const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
-    if (kind != bound) glBindVertexArray(mesh.vao.get()), bound = kind;
-    glUniformMatrix4fv(model, 1, GL_FALSE, d.model.m);
-    glUniformMatrix3fv(normal, 1, GL_FALSE, NormalMatrix(d.model).data());
-    glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform3f(emission, d.emission.x, d.emission.y, d.emission.z);
-    glUniform1f(smoothness, d.smoothness);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(mesh.vao.get());
+    const size_t base = run * sizeof(MeshInstance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kInstanceFirst + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kInstanceFirst + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(kInstanceFirst + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kInstanceFirst + 8, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, emissionSmoothness)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(end - run));
+    run = end;
   }
 }
 
@@ -299,11 +358,15 @@ void Renderer::DrawOutlines(const Frame& frame) {
   glCullFace(GL_BACK);
 }
 
-void Renderer::DrawQuads(const QuadBatch& batch, const Mat4& viewProjection) {
-  if (batch.empty()) return;
-  glBindVertexArray(quadVao_.get());
-  const size_t quads = batch.quadCount();
+void Renderer::UploadQuads(std::initializer_list<const QuadBatch*> batches) {
+  quads_.Clear();
+  for (const QuadBatch* b : batches) quads_.Append(*b, 0, b->quadCount());
+  const Stream& stream = streams_[stream_];
+  glBindVertexArray(stream.quadVao.get());
+  const size_t quads = quads_.quadCount();
   if (quads > quadCapacity_) {
+    // Indices count from the start of the upload, so a range needs no base vertex (which
+    // GLES 3.0 lacks).
     quadCapacity_ = std::max(quads, quadCapacity_ * 2);
     std::vector<uint32_t> indices;
     indices.reserve(quadCapacity_ * 6);
@@ -312,16 +375,24 @@ void Renderer::DrawQuads(const QuadBatch& batch, const Mat4& viewProjection) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
                  indices.data(), GL_STATIC_DRAW);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, quadVertices_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, stream.quads.get());
   glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(QuadVertex)),
-               batch.vertices().data(), GL_STREAM_DRAW);
+               static_cast<GLsizeiptr>(quads_.vertices().size() * sizeof(QuadVertex)),
+               quads_.vertices().data(), GL_STREAM_DRAW);
+}
+
+void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
+                         bool applyShadow) {
+  if (count == 0) return;
+  glBindVertexArray(streams_[stream_].quadVao.get());
   shape_->Use();
   glUniformMatrix4fv(shape_->Uniform("u_viewProjection"), 1, GL_FALSE, viewProjection.m);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glUniform1i(shape_->Uniform("u_font"), 0);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glUniform1i(shape_->Uniform("u_applyShadow"), applyShadow);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
 }
 
 }  // namespace Quillfen::Gfx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,14 @@ class Renderer {
 
   // Once after every World::Tick: runs the effects and the run cycles on the frame's time.
   void Update();
-  // Draws the current state into `framebuffer` (0: the window's), width x height pixels.
+  // Draws the current state into `framebuffer` (0: the window's), width x height pixels:
+  // Render, then Present.
   void Draw(int width, int height, GLuint framebuffer = 0);
+  // Issues the frame's drawing into the renderer's own buffers; the GL may still be busy with
+  // it on return.
+  void Render(int width, int height);
+  // Copies the last rendered frame into `framebuffer`.
+  void Present(GLuint framebuffer);
 
   // The matrices the next Draw of that size uses.
   View ViewFor(int width, int height) const;
@@ -59,9 +66,15 @@ class Renderer {
   Renderer(Platform::World& world, Font font, const RendererOptions& options);
   bool Init(std::string* error);
   void EnsureTarget(int width, int height);
-  void DrawMeshes(const std::vector<MeshDraw>& draws, const View& view);
+  // Sends the frame's meshes (opaque, then translucent) as instances in one upload.
+  void UploadInstances();
+  // Draws instances [first, first + count), each run of one shape in one call.
+  void DrawMeshes(size_t first, size_t count, const View& view);
   void DrawOutlines(const Frame& frame);
-  void DrawQuads(const QuadBatch& batch, const Platform::Mat4& viewProjection);
+  // Sends every quad of the frame in one upload; the passes then draw ranges of it.
+  void UploadQuads(std::initializer_list<const QuadBatch*> batches);
+  void DrawQuads(size_t first, size_t count, const Platform::Mat4& viewProjection,
+                 bool applyShadow = false);
 
   Platform::World& world_;
   Font font_;
@@ -73,9 +86,19 @@ class Renderer {
 
   std::optional<ShaderProgram> lit_, outline_, shape_;
   std::array<GpuMesh, 6> meshes_;
-  GlVertexArray quadVao_;
-  GlBuffer quadVertices_, quadIndices_;
+  // Per-frame data goes round a few buffers, so that filling one never waits for the GPU to
+  // finish drawing from it.
+  struct Stream {
+    GlVertexArray quadVao;
+    GlBuffer quads;
+    GlBuffer instances;
+  };
+  std::array<Stream, 3> streams_;
+  size_t stream_ = 0;
+  std::vector<MeshDraw> meshDraws_;  // this frame's opaque meshes by shape, then translucent
+  GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
+  QuadBatch quads_;
   GlTexture fontTexture_;
   Target target_;
 };

@@ -7,44 +7,42 @@
 // binding calls are needed before linking.
 namespace Quillfen::Gfx::Shaders {
 
-// Meshes lit by one sun and a sky/ground ambient. The alpha written is the material's; the
-// opaque pass masks alpha off, because the blob shadows collect in it.
+// Meshes lit by one sun and a sky/ground ambient, per vertex: the shapes are low-poly and
+// flat-faced, so this looks the same as per pixel and costs a software rasteriser far less.
+// The alpha written is the material's; the opaque pass masks alpha off, because the blob
+// shadows collect in it.
 inline constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
+// One instance per drawn mesh: its placement and its material.
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normalMatrix;
+layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_emissionSmoothness;
 uniform mat4 u_viewProjection;
-out vec3 v_normal;
-out vec3 v_world;
+uniform vec3 u_toLight;
+uniform vec3 u_eye;
+out vec4 v_color;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normalMatrix * a_normal;
+  vec4 world = a_model * vec4(a_position, 1.0);
+  vec3 n = normalize(a_normalMatrix * a_normal);
+  float diffuse = max(dot(n, u_toLight), 0.0);
+  vec3 ambient = mix(vec3(0.42, 0.40, 0.38), vec3(0.62, 0.66, 0.72), 0.5 + 0.5 * n.y);
+  vec3 toEye = normalize(u_eye - world.xyz);
+  float smoothness = a_emissionSmoothness.w;
+  float gloss = mix(8.0, 64.0, smoothness);
+  float specular = pow(max(dot(n, normalize(u_toLight + toEye)), 0.0), gloss) * 0.3 * smoothness;
+  vec3 lit = a_color.rgb * (ambient + diffuse * vec3(0.52, 0.5, 0.46)) + specular +
+             a_emissionSmoothness.rgb;
+  v_color = vec4(lit, a_color.a);
   gl_Position = u_viewProjection * world;
 }
 )";
 
 inline constexpr std::string_view kLitFragment = R"(
-in vec3 v_normal;
-in vec3 v_world;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform float u_smoothness;
-uniform vec3 u_toLight;
-uniform vec3 u_eye;
+in vec4 v_color;
 out vec4 o_color;
-void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, u_toLight), 0.0);
-  vec3 ambient = mix(vec3(0.42, 0.40, 0.38), vec3(0.62, 0.66, 0.72), 0.5 + 0.5 * n.y);
-  vec3 toEye = normalize(u_eye - v_world);
-  float gloss = mix(8.0, 64.0, u_smoothness);
-  float specular = pow(max(dot(n, normalize(u_toLight + toEye)), 0.0), gloss) * 0.3 * u_smoothness;
-  vec3 lit = u_color.rgb * (ambient + diffuse * vec3(0.52, 0.5, 0.46)) + specular + u_emission;
-  o_color = vec4(lit, u_color.a);
-}
+void main() { o_color = v_color; }
 )";
 
 // The shell behind a mesh that shows as its outline: the mesh again, drawn from its back
@@ -102,6 +100,7 @@ flat in vec2 v_half;
 in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_font;
+uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
@@ -211,11 +210,12 @@ void main() {
     float border = (slot ? 0.24 : 0.09) * scale;
     alpha = cover(d, aa) * mix(1.0, slot ? 0.45 : 0.28, cover(d + border, aa));
   } else if (shape == BLOB) {
-    // Written as the light left over, which the shadow pass keeps the least of.
+    // Written as the light left over, which the shadow pass keeps the least of; drawn again
+    // to apply it, a blob writes full light back.
     float soft = max(v_params.y, 1e-4);
     vec2 core = max(v_half - soft, vec2(0.0));
     float t = clamp(length(max(abs(v_local) - core, 0.0)) / soft, 0.0, 1.0);
-    o_color = vec4(0.0, 0.0, 0.0, 1.0 - color.a * (1.0 - t) * (1.0 - t));
+    o_color = vec4(1.0, 1.0, 1.0, u_applyShadow ? 1.0 : 1.0 - color.a * (1.0 - t) * (1.0 - t));
     return;
   } else if (shape == PUFF) {
     alpha = 1.0 - smoothstep(0.25, 1.0, length(n));

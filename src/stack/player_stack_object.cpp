@@ -2,6 +2,7 @@
 
 #include "platform/content/fields.h"
 #include "platform/feedback/feedback_player.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
 
@@ -27,11 +28,23 @@ void PlayerStackObject::Describe(Fields<PlayerStackObject>& f) {
       .field("slotDropFeedbacks", &PlayerStackObject::slotDropFeedbacks);
 }
 
+namespace {
+
+// A carried object, and one on its way from the stack to its slot, goes along with the
+// character: its solid shapes are off, so it never shoves the one carrying it.
+void SetSolid(GameObject& object, bool solid) {
+  for (Collider* collider : object.GetComponents<Collider>())
+    if (!collider->isTrigger()) collider->SetEnabled(solid);
+}
+
+}  // namespace
+
 void PlayerStackObject::Awake() { rb = GetComponent<Rigidbody>(); }
 
 void PlayerStackObject::Stacked() {
   isStacked = true;
   locked = false;
+  SetSolid(gameObject(), false);
   if (rb) rb->SetKinematic(true);
 }
 
@@ -39,6 +52,7 @@ void PlayerStackObject::OnStackPoint() {
   rb = GetComponent<Rigidbody>();
   isStacked = false;
   locked = false;
+  SetSolid(gameObject(), true);
   if (rb) rb->SetKinematic(true);
 }
 
@@ -46,6 +60,7 @@ void PlayerStackObject::OnTargetPoint() {
   rb = GetComponent<Rigidbody>();
   isStacked = false;
   locked = true;
+  SetSolid(gameObject(), true);
   if (!rb) return;
   rb->SetKinematic(false);
   rb->SetConstraints(Rigidbody::FreezeAll);

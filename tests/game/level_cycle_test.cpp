@@ -58,7 +58,6 @@ TEST_F(LevelCycleTest, AFreshLaunchBootsIntoTheFirstLevel) {
 
 struct SavedLevelCase {
   int saved;
-  const char* scene;
   const char* caption;
 };
 
@@ -66,16 +65,19 @@ class SavedLevelTest : public GameFixture, public ::testing::WithParamInterface<
 
 TEST_P(SavedLevelTest, TheSavedIndexPicksTheSceneAndTheCaptionCountsFromOne) {
   BootToLevel({{"level", GetParam().saved}});
-  EXPECT_NE(world().FindScene(GetParam().scene), nullptr);
+  // The levels repeat from the first after the last one.
+  const int total = LevelSelector::instance->totalLevel;
+  ASSERT_GT(total, 1);
+  const std::string scene = "Scenes/Levels/" + std::to_string(GetParam().saved % total);
+  EXPECT_NE(world().FindScene(scene), nullptr) << scene;
   EXPECT_EQ(Caption(world()), GetParam().caption);
   EXPECT_EQ(LevelSelector::instance->currentLevel, GetParam().saved);
 }
 
-// The content has two level scenes; the levels repeat from the first after the last.
 INSTANTIATE_TEST_SUITE_P(Levels, SavedLevelTest,
-                         ::testing::Values(SavedLevelCase{7, "Scenes/Levels/1", "Level 8"},
-                                           SavedLevelCase{1, "Scenes/Levels/1", "Level 2"},
-                                           SavedLevelCase{2, "Scenes/Levels/0", "Level 3"}));
+                         ::testing::Values(SavedLevelCase{7, "Level 8"},
+                                           SavedLevelCase{1, "Level 2"},
+                                           SavedLevelCase{13, "Level 14"}));
 
 TEST_F(LevelCycleTest, CompletingAdvancesTheSavedLevelOnceAndTheControlLoadsTheNext) {
   BootToLevel();

@@ -1,3 +1,5 @@
+#include "platform/physics/physics.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/log/log.h"
-#include "platform/physics/physics.h"
 #include "platform/scene/world.h"
 
 namespace Platform {
@@ -180,13 +181,24 @@ TEST_P(TriggerTiming, EntersAndExitsOnTheStepsTheBoxesStartAndStopOverlapping) {
               ElementsAre(At("enter", "Area", firstInside), At("exit", "Area", firstOutside)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, TriggerTiming,
-                         testing::Values(SweepCase{"DynamicIntoStaticTrigger", Body::Dynamic, false},
-                                         SweepCase{"KinematicIntoStaticTrigger", Body::Kinematic,
-                                                   false},
-                                         SweepCase{"KinematicTriggerOverStaticBox",
-                                                   Body::Kinematic, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TriggerTiming,
+    testing::Values(SweepCase{"DynamicIntoStaticTrigger", Body::Dynamic, false},
+                    SweepCase{"KinematicIntoStaticTrigger", Body::Kinematic, false},
+                    SweepCase{"KinematicTriggerOverStaticBox", Body::Kinematic, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Exits come first, whatever the creation order of the colliders.
+TEST_F(PhysicsTest, AStepsExitsComeBeforeItsEnters) {
+  Box("Next", {3, 0, 0}, Body::Static, true);
+  Box("First", Vec3::Zero(), Body::Static, true);
+  GameObject& mover = Box("Mover", Vec3::Zero(), Body::Kinematic);
+  Tick();
+  Rb(mover).MovePosition({3, 0, 0});
+  Tick();
+  EXPECT_THAT(Lines(mover),
+              ElementsAre(At("enter", "First", 1), At("exit", "First", 2), At("enter", "Next", 2)));
+}
 
 TEST_F(PhysicsTest, TriggerEventsNeedABodyOnOneSide) {
   GameObject& area = Box("Area", Vec3::Zero(), Body::Static, true);
@@ -286,6 +298,18 @@ TEST_F(PhysicsTest, DynamicBoxFallsUnderGravityAndComesToRestOnTheGround) {
   EXPECT_NEAR(hit.point.y, 0, 0.1f);
 }
 
+TEST_F(PhysicsTest, ChangedGravityReachesSleepingBodiesToo) {
+  Ground();
+  GameObject& box = Box("Box", {0, 0.5f, 0}, Body::Dynamic);
+  Rb(box).SetUseGravity(true);
+  Tick(150);
+  ASSERT_TRUE(Rb(box).IsSleeping());
+  physics_->SetGravity({0, 9.81f, 0});
+  Tick(10);
+  EXPECT_TRUE(Approx(physics_->gravity(), {0, 9.81f, 0}));
+  EXPECT_GT(box.transform().position().y, 0.6f);
+}
+
 TEST_F(PhysicsTest, ChildCollidersFormOneBodyWithTheirRigidbody) {
   GameObject& ground = Ground();
   GameObject& body = Box("Body", {0, 3, 0}, Body::Dynamic);
@@ -304,6 +328,35 @@ TEST_F(PhysicsTest, ChildCollidersFormOneBodyWithTheirRigidbody) {
   EXPECT_THAT(Lines(foot), ElementsAre(testing::StartsWith("collision Ground @")));
   EXPECT_THAT(Lines(body), ElementsAre(testing::StartsWith("collision Ground @")));
 }
+
+class Sliding : public PhysicsTest, public testing::WithParamInterface<bool> {};
+
+// A character running about on the ground, steered every step: its resting
+// contact must not come and go, with one collider or with a compound of two.
+TEST_P(Sliding, BodyRunningOnTheGroundLandsOnce) {
+  GameObject& ground = Ground();
+  GameObject& player = world_.CreateObject("Player");
+  player.transform().SetPosition({0, 1, 0});
+  Rigidbody& rb = player.AddComponent<Rigidbody>();
+  rb.SetConstraints(Rigidbody::FreezeRotation);
+  player.AddComponent<CapsuleCollider>();
+  if (GetParam()) {
+    GameObject& hat = world_.CreateObject("Hat", &player);
+    hat.transform().SetLocalPosition({0, 1.2f, 0});
+    hat.AddComponent<SphereCollider>().SetRadius(0.2f);
+  }
+  for (int i = 0; i < 400; ++i) {
+    const float t = static_cast<float>(i);
+    rb.SetVelocity({4 * std::sin(t * 0.05f), rb.velocity().y, 4 * std::cos(t * 0.03f)});
+    Tick();
+  }
+  EXPECT_NEAR(player.transform().position().y, 1, 0.01f);
+  EXPECT_THAT(Lines(ground), ElementsAre(testing::StartsWith("collision Player @")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Sliding, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Compound" : "SingleCollider");
+});
 
 // ---------------------------------------------------------------- constraints
 
@@ -346,18 +399,28 @@ TEST_P(Constraints, FreezeTheAxesTheyName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Constraints,
-    testing::Values(
-        ConstraintCase{"PositionXZ",
-                       Rigidbody::FreezePositionX | Rigidbody::FreezePositionZ |
-                           Rigidbody::FreezeRotation,
-                       {true, false, true}, true, {}},
-        ConstraintCase{"PositionY", Rigidbody::FreezePositionY | Rigidbody::FreezeRotation,
-                       {false, true, false}, true, {}},
-        ConstraintCase{"RotationXY", Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationY,
-                       {false, false, false}, false, Vec3::Forward()},
-        ConstraintCase{"RotationYZ", Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ,
-                       {false, false, false}, false, Vec3::Right()},
-        ConstraintCase{"All", Rigidbody::FreezeAll, {true, true, true}, true, {}}),
+    testing::Values(ConstraintCase{"PositionXZ",
+                                   Rigidbody::FreezePositionX | Rigidbody::FreezePositionZ |
+                                       Rigidbody::FreezeRotation,
+                                   {true, false, true},
+                                   true,
+                                   {}},
+                    ConstraintCase{"PositionY",
+                                   Rigidbody::FreezePositionY | Rigidbody::FreezeRotation,
+                                   {false, true, false},
+                                   true,
+                                   {}},
+                    ConstraintCase{"RotationXY",
+                                   Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationY,
+                                   {false, false, false},
+                                   false,
+                                   Vec3::Forward()},
+                    ConstraintCase{"RotationYZ",
+                                   Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ,
+                                   {false, false, false},
+                                   false,
+                                   Vec3::Right()},
+                    ConstraintCase{"All", Rigidbody::FreezeAll, {true, true, true}, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The life of a domino: falling free, set (frozen), tipping (kinematic), loose again.
@@ -412,6 +475,7 @@ TEST_P(Teleport, SettingTheTransformMovesTheBody) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, Teleport,
                          testing::Values(TeleportCase{"Dynamic", Body::Dynamic, false},
+                                         TeleportCase{"Frozen", Body::Frozen, false},
                                          TeleportCase{"Kinematic", Body::Kinematic, false},
                                          TeleportCase{"KinematicChildOfAMovedParent",
                                                       Body::Kinematic, true}),
@@ -430,6 +494,18 @@ TEST_F(PhysicsTest, TeleportedSleepingBodyWakesAndFallsFromThere) {
   EXPECT_LT(box.transform().position().y, 4);
   Tick(100);
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, MovingAStaticColliderAwayWakesWhatRestedOnIt) {
+  GameObject& shelf = Box("Shelf", {0, -0.5f, 0}, Body::Static, false, {2, 1, 2});
+  GameObject& box = Box("Box", {0, 0.5f, 0}, Body::Dynamic);
+  Rb(box).SetUseGravity(true);
+  Tick(150);
+  ASSERT_TRUE(Rb(box).IsSleeping());
+  shelf.transform().SetPosition({5, -0.5f, 0});
+  Tick(10);
+  EXPECT_FALSE(Rb(box).IsSleeping());
+  EXPECT_LT(box.transform().position().y, 0.4f);
 }
 
 TEST_F(PhysicsTest, MovePositionPutsADynamicBodyThereKeepingItsVelocity) {
@@ -623,9 +699,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"DeactivateTheMover",
                 [](GameObject&, GameObject& mover) { mover.SetActive(false); }, true},
         EndCase{"DestroyTheMover",
-                [](GameObject&, GameObject& mover) {
-                  mover.world().DestroyImmediate(mover);
-                },
+                [](GameObject&, GameObject& mover) { mover.world().DestroyImmediate(mover); },
                 true},
         EndCase{"DisableOwnCollider",
                 [](GameObject& self, GameObject&) {
@@ -633,8 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false},
         EndCase{"DestroySelf",
-                [](GameObject& self, GameObject&) { self.world().DestroyImmediate(self); },
-                false}),
+                [](GameObject& self, GameObject&) { self.world().DestroyImmediate(self); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ReenabledColliderEntersAfresh) {
@@ -661,8 +734,7 @@ TEST_F(PhysicsTest, ObjectsAddedInsideACallbackTakePartFromTheNextStep) {
   const int64_t first = step();
   Tick();
   ASSERT_NE(added, nullptr);
-  EXPECT_THAT(Lines(area),
-              ElementsAre(At("enter", "Box", first), At("enter", "Added", first + 1)));
+  EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", first), At("enter", "Added", first + 1)));
 }
 
 // ---------------------------------------------------------------- sleep

@@ -325,9 +325,12 @@ def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
                 obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
                     position=(0, 0.03, 0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
+    tuning = {"maxCapacity": capacity}
+    if production != 2.0:
+        tuning["productionDuration"] = production
     return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3, 2, 3]),
                       c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
-                        maxCapacity=capacity, productionDuration=production),
+                        **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
                children, position=position, tag="StackArea")
 
@@ -668,6 +671,9 @@ def check(name, size, chains, stands, fields=()):
             for label, (x, z), half in stands:
                 if abs(p[0] - x) < half + 1.2 and abs(p[1] - z) < half + 1.2:
                     problems.append(f"{ch.node['name']}: slot {p} is too close to {label}")
+            for q in ch.places[ch.places.index(p) + 3:]:
+                if math.dist(p, q) < 1.5:
+                    problems.append(f"{ch.node['name']} passes too close to itself at {p}")
             if math.dist(p, PLAYER_START) < 1.6:
                 problems.append(f"{ch.node['name']}: slot {p} is where the player starts")
     for i, (label, (x, z), half) in enumerate(stands):
@@ -751,9 +757,9 @@ def level2():
     blue = curve_chain("ChainBlue", "Blue", [(5.5, -5), (6.8, -2), (4.2, 1), (6.8, 4), (4.8, 7.5), (2.5, 9)])
     return level("level 2", (18, 26), [yellow, blue], [
         area("AreaYellow", (-5.5, 0, -7.5), "Yellow", capacity=25, production=1.0),
-        area("AreaBlue", (5.5, 0, -9.5), "Blue", capacity=20, production=1.5),
-        upgrade_area("UpgradeArea", (-1.5, 0, -11)),
-        trash_area("TrashArea", (1.8, 0, -11)),
+        area("AreaBlue", (6, 0, -9.5), "Blue", capacity=20, production=1.5),
+        upgrade_area("UpgradeArea", (-1.7, 0, -11.3)),
+        trash_area("TrashArea", (2.0, 0, -11.3)),
     ])
 
 
@@ -764,11 +770,11 @@ def level3():
                         arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
     blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
     return level("level 3", (20, 28), [red, green, blue], [
-        area("AreaRed", (-6.5, 0, -9), "Red", capacity=25, production=1.0),
-        area("AreaGreen", (6.5, 0, -9), "Green", capacity=25, production=1.0),
-        area("AreaBlue", (-3, 0, -11.5), "Blue", capacity=20, production=1.5),
+        area("AreaRed", (-6.5, 0, -8.5), "Red", capacity=25, production=1.0),
+        area("AreaGreen", (6.5, 0, -8), "Green", capacity=25, production=1.0),
+        area("AreaBlue", (-2.5, 0, -11.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
-        trash_area("TrashArea", (7.5, 0, -12.5)),
+        trash_area("TrashArea", (7, 0, -12)),
     ])
 
 
@@ -777,7 +783,7 @@ def main():
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
-    builders = [level0, level1, level2, level3, level4, level5, level6, level7]
+    builders = [level0, level1, level2, level3]
     for i, build in enumerate(builders):
         doc, slots = build()
         write(f"Scenes/Levels/{i}", doc)

@@ -169,9 +169,11 @@ void Bot::Step(TouchLog& touches) {
   if (ZoomSoon() && task_.goal != Task::Goal::Hold &&
       (task_.goal == Task::Goal::Fill || InDanger(view_.player, 0.3f)))
   {  task_ = HoldTask(); std::fprintf(stderr, "HOLD %.2f carried %zu pos %.2f %.2f\n", now, view_.carried.size(), view_.player.x, view_.player.y); }
+  Linger();
   if (Done(task_)) {
     task_ = Choose();
     for (const SlotView& sl : view_.slots) std::fprintf(stderr, "%c", sl.open ? 'o' : 'X');
+    for (Handle h : task_.slots) if (auto* sv = FindSlot(view_, h)) std::fprintf(stderr, " [%.2f,%.2f]", sv->position.x, sv->position.y);
     for (const DominoView& d : view_.dominoes) std::fprintf(stderr, " (%.1f,%.1f)", d.position.x, d.position.y);
     std::fprintf(stderr, "\n");
     std::fprintf(stderr, "TRACE %.2f goal %d target %d slots %zu carried %zu pos %.2f %.2f step %d bal %d standing %zu fallen %d\n", now, static_cast<int>(task_.goal), task_.target, task_.slots.size(), view_.carried.size(), view_.player.x, view_.player.y, view_.onboardingStep, view_.balance, view_.dominoes.size(), view_.fallen);
@@ -504,7 +506,7 @@ std::unique_ptr<NavGrid> Bot::Grid(const Task& task) const {
   hi = Max(hi, view_.player) + Ground{1, 1};
   auto grid = std::make_unique<NavGrid>(lo, hi, kCell);
   const float radius = view_.playerRadius;
-  for (const Footprint& solid : solids) grid->Close(solid, radius + 0.03f, 0.35f, 3);
+  for (const Footprint& solid : solids) grid->Close(solid, radius + 0.07f, 0.4f, 4);
 
   std::map<Kind, int> carried;
   for (Kind kind : view_.carried) ++carried[kind];
@@ -517,14 +519,15 @@ std::unique_ptr<NavGrid> Bot::Grid(const Task& task) const {
   const Handle entry = task.slots.empty() ? Handle{} : task.slots.front();
   for (const SlotView& slot : view_.slots)
     if (slot.open && carried[slot.kind] > 0 && !(slot.id == entry))
-      grid->Penalise(slot.volume, radius, 25);
+      grid->Penalise(slot.volume, radius, 40);
   for (const DominoView& domino : view_.dominoes)
-    if (domino.watching) grid->Penalise(domino.dwell, radius, 1.5f);
+    if (domino.watching) grid->Penalise(domino.dwell, radius, 3);
   return grid;
 }
 
 Route Bot::Plan(Task& task) {
-  std::unique_ptr<NavGrid> grid = Grid(task);
+  grid_ = Grid(task);
+  NavGrid* grid = grid_.get();
   const Ground from = view_.player;
   auto clear = [&](Ground a, Ground b) {
     for (int i = 1; i <= 8; ++i)
@@ -594,12 +597,18 @@ void Bot::Drive(Task& task) {
     Push(escape_, 1);
     return;
   }
+  if (!task.routed && task.goal == Task::Goal::Fill && !task.slots.empty()) {
+    // The slots may have changed since: choose the run afresh from here.
+    task = FillTask();
+    if (task.goal == Task::Goal::None) return;
+  }
   if (!task.routed) {
     route_ = Plan(task);
     task.routed = true;
     replanAt_ = now + 2.5;
-    checkAt_ = now + 0.6;
+    checkAt_ = now + 0.5;
     checkFrom_ = at;
+    checkLeft_ = route_.Remaining() + 1;
   }
   const bool stands = task.goal != Task::Goal::Fill;
   if (task.arrived >= 0) {
@@ -627,7 +636,17 @@ void Bot::Drive(Task& task) {
     }
     return;
   }
-  const Ground aim = route_.Aim(at, kLookahead);
+  route_.Aim(at, 0);
+  // Steer at a point ahead that can be walked to straight, so corners are not cut
+  // into whatever the route bends around.
+  Ground aim = route_.Ahead(kLookahead);
+  for (float ahead = kLookahead; ahead > 0.1f; ahead *= 0.5f) {
+    aim = route_.Ahead(ahead);
+    bool clear = true;
+    for (int i = 1; i <= 6 && clear; ++i)
+      clear = !grid_ || grid_->Passable(LerpUnclamped(at, aim, static_cast<float>(i) / 6));
+    if (clear) break;
+  }
   const float left = route_.Remaining();
   if (stands && left < 0.1f) {
     Lift();
@@ -639,9 +658,10 @@ void Bot::Drive(Task& task) {
 
   if (route_.deviation() > 0.9f || (stands && now >= replanAt_)) task.routed = false;
   if (now >= checkAt_) {
-    if (Distance(at, checkFrom_) < 0.15f) {
+    if (checkLeft_ - left < 0.3f && Distance(at, checkFrom_) < 0.3f && tilt >= 1) {
       // Pressed against something: plan again from here, and back off if it keeps happening.
       task.routed = false;
+      std::fprintf(stderr, "STUCK %.2f at %.2f %.2f\n", now, at.x, at.y);
       if (++stuck_ >= 3) {
         stuck_ = 0;
         escape_ = Normalized(checkFrom_ - aim);
@@ -651,9 +671,35 @@ void Bot::Drive(Task& task) {
     } else {
       stuck_ = 0;
     }
-    checkAt_ = now + 0.6;
+    checkAt_ = now + 0.5;
     checkFrom_ = at;
+    checkLeft_ = left;
   }
+}
+
+bool Bot::Linger() {
+  const double now = view_.time;
+  std::vector<std::pair<Handle, double>> beside;
+  const DominoView* longest = nullptr;
+  double since = now;
+  for (const DominoView& domino : view_.dominoes) {
+    if (!domino.watching || domino.dwell.Distance(view_.player) >= view_.playerRadius) continue;
+    if (task_.goal == Task::Goal::Push && domino.id == task_.domino) continue;
+    auto it = std::find_if(beside_.begin(), beside_.end(),
+                           [&](const auto& entry) { return entry.first == domino.id; });
+    const double from = it == beside_.end() ? now : it->second;
+    beside.push_back({domino.id, from});
+    if (from < since) since = from, longest = &domino;
+  }
+  beside_ = std::move(beside);
+  // It leans away when walked up to; a second's stay would push it over. Step away.
+  if (!longest || now - since < 0.7) return false;
+  escape_ = Normalized(view_.player - longest->position);
+  std::fprintf(stderr, "LINGER %.2f at %.2f %.2f domino %.2f %.2f\n", now, view_.player.x, view_.player.y, longest->position.x, longest->position.y);
+  escapeUntil_ = now + 0.25;
+  task_.routed = false;
+  task_.arrived = -1;
+  return true;
 }
 
 void Bot::Shop() {

@@ -73,6 +73,7 @@ class Bot {
   Task HoldTask();
   bool Done(Task& task);
   void Drive(Task& task);
+  bool Linger();
   Route Plan(Task& task);
   std::unique_ptr<NavGrid> Grid(const Task& task) const;
   void Shop();
@@ -92,6 +93,7 @@ class Bot {
   double levelStart_ = 0;
   Task task_;
   Route route_;
+  std::unique_ptr<NavGrid> grid_;  // the one the route was planned on
   bool lastWasCollect_ = false;
   Stick stick_;
   long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
@@ -105,8 +107,11 @@ class Bot {
   double nextShown_ = -1, toppleShown_ = -1, panelShown_ = -1;
   std::vector<std::pair<Platform::Handle, bool>> arrowsShown_;
   std::vector<PendingZoom> zooms_;
-  double checkAt_ = 0;  // the next look at whether the character moves
+  double checkAt_ = 0;  // the next look at whether the character gets on
   Ground checkFrom_;
+  float checkLeft_ = 0;
+  // Standing dominoes the character is next to, since when: a stay of a second pushes one over.
+  std::vector<std::pair<Platform::Handle, double>> beside_;
   int stuck_ = 0;
   double replanAt_ = 0;
 };

@@ -17,6 +17,8 @@ class Route {
   // Follows the character to the nearest place on the route (never backwards) and
   // returns the place `lookahead` further on, the one to steer at.
   Ground Aim(Ground at, float lookahead);
+  // The place `distance` further on from the character's place on the route.
+  Ground Ahead(float distance) const { return At(along_ + distance); }
   // Left to walk from the character's place on the route.
   float Remaining() const { return arc_.empty() ? 0 : arc_.back() - along_; }
   // How far the character was from the route at the last Aim.

@@ -24,6 +24,8 @@ struct Collision {
 // object active. Without a Rigidbody on its object or an ancestor it is static.
 // A trigger reports overlaps instead of colliding; a trigger event needs a
 // Rigidbody on at least one side, and two colliders of one Rigidbody never pair.
+// The layer matrix applies to a trigger's own object and to a body's object for
+// all of that body's solid colliders.
 //
 // Events come after the physics step and go to every component of the
 // collider's object, and of its Rigidbody's object when that is another one.

@@ -98,7 +98,7 @@ PhysicsBody* BodyOf(const btCollisionObject& o) {
 
 PhysicsCollider* RecordOf(const btCollisionObject& o) {
   return o.getUserIndex() == kBodyObject ? nullptr
-                                          : static_cast<PhysicsCollider*>(o.getUserPointer());
+                                         : static_cast<PhysicsCollider*>(o.getUserPointer());
 }
 
 // The collider a contact names: a child of a body's compound, a body's only
@@ -113,6 +113,10 @@ PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
 }
 
 bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTriggerObject; }
+
+// Triggers' proxies carry this group, so the step can pass them over without
+// looking at their objects.
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 
 // Where a solid keeps the triggers it overlaps; none for a trigger.
 std::vector<PhysicsCollider*>* NearTriggersOf(const btCollisionObject& o) {
@@ -135,7 +139,7 @@ struct Overlaps : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*>& out;
 };
 
-// The contacts of one trigger with one other object, deepest first.
+// The points where one trigger overlaps one other object.
 struct TriggerHits : btCollisionWorld::ContactResultCallback {
   explicit TriggerHits(const btCollisionObject* trigger) : ghost(trigger) {}
   btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int index0,
@@ -206,8 +210,8 @@ bool Physics::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
 void Physics::Impl::Dispatcher::NearCallback(btBroadphasePair& pair,
                                              btCollisionDispatcher& dispatcher,
                                              const btDispatcherInfo& info) {
-  if (IsTrigger(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
-      IsTrigger(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+  if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) &
+      kTriggerGroup)
     return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -218,22 +222,22 @@ btBroadphasePair* Physics::Impl::TriggerPairs::addOverlappingPair(btBroadphasePr
   auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
   if (IsTrigger(&o0)) {
     static_cast<btGhostObject&>(o0).addOverlappingObjectInternal(p1, p0);
-    if (auto* near = NearTriggersOf(o1)) near->push_back(RecordOf(o0));
+    if (auto* nearTriggers = NearTriggersOf(o1)) nearTriggers->push_back(RecordOf(o0));
   }
   if (IsTrigger(&o1)) {
     static_cast<btGhostObject&>(o1).addOverlappingObjectInternal(p0, p1);
-    if (auto* near = NearTriggersOf(o0)) near->push_back(RecordOf(o1));
+    if (auto* nearTriggers = NearTriggersOf(o0)) nearTriggers->push_back(RecordOf(o1));
   }
   return nullptr;
 }
 
 void* Physics::Impl::TriggerPairs::removeOverlappingPair(btBroadphaseProxy* p0,
-                                                        btBroadphaseProxy* p1,
-                                                        btDispatcher* dispatcher) {
+                                                         btBroadphaseProxy* p1,
+                                                         btDispatcher* dispatcher) {
   auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
   auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
-  auto forget = [](std::vector<PhysicsCollider*>* near, PhysicsCollider* trigger) {
-    if (near) near->erase(std::remove(near->begin(), near->end(), trigger), near->end());
+  auto forget = [](std::vector<PhysicsCollider*>* list, PhysicsCollider* trigger) {
+    if (list) list->erase(std::remove(list->begin(), list->end(), trigger), list->end());
   };
   if (IsTrigger(&o0)) {
     static_cast<btGhostObject&>(o0).removeOverlappingObjectInternal(p1, dispatcher, p0);
@@ -472,7 +476,9 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   }
   if (c.trigger) {
     c.object = std::make_unique<btGhostObject>();
-    c.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // Static to Bullet, so that it stays out of its islands.
+    c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   } else {
     c.object = std::make_unique<btRigidBody>(
         btRigidBody::btRigidBodyConstructionInfo(0, nullptr, c.shape.get()));
@@ -483,7 +489,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   object.setUserIndex(c.trigger ? kTriggerObject : kStaticObject);
   object.setUserPointer(&c);
   if (c.trigger) {
-    dynamics_.addCollisionObject(&object);
+    dynamics_.addCollisionObject(&object, kTriggerGroup, btBroadphaseProxy::AllFilter);
     // Never simulated: we move it and test it ourselves.
     object.forceActivationState(DISABLE_SIMULATION);
   } else {
@@ -497,7 +503,8 @@ void Physics::Impl::Build(PhysicsBody& b) {
   const Transform& t = rb.transform();
   TakeOut(b);
   const bool kinematic = rb.isKinematic_;
-  const bool frozen = !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+  const bool frozen =
+      !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
   const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
 
   std::unique_ptr<btCompoundShape> compound;
@@ -766,7 +773,8 @@ void Physics::Impl::WriteBack() {
     b->version = b->transform->HierarchyVersion();
     for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
       for (PhysicsCollider* c : *list)
-        if (c->collider && !c->onBodyObject) c->version = c->collider->transform().HierarchyVersion();
+        if (c->collider && !c->onBodyObject)
+          c->version = c->collider->transform().HierarchyVersion();
     // A contact can push a body out of the bounds Bullet swept for it.
     if (!b->kinematic && !b->frozen) dynamics_.updateSingleAabb(b->body.get());
     FollowBody(*b);
@@ -825,15 +833,23 @@ void Physics::Impl::TestAll(PhysicsCollider& trigger) {
 
 // The triggers a changed solid overlaps that did not change themselves.
 void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid,
-                                        const std::vector<PhysicsCollider*>& near) {
-  for (PhysicsCollider* trigger : near)
+                                        const std::vector<PhysicsCollider*>& nearTriggers) {
+  for (PhysicsCollider* trigger : nearTriggers)
     if (trigger->testedStep != step_) TestTrigger(*trigger, solid);
 }
 
-// Whether two touching solids are still within Bullet's contact distance by
-// their bounds. A compound drops its contacts the moment the bounds of a child
-// and the other shape stop overlapping, which a resting body does on and off.
+// Whether two touching solids can still meet and are within Bullet's contact
+// distance by their bounds. A compound drops its contacts the moment the bounds
+// of a child and the other shape stop overlapping, which a resting body does on
+// and off.
 bool Physics::Impl::Near(const PhysicsCollider& a, const PhysicsCollider& b) const {
+  auto proxy = [](const PhysicsCollider& c) -> btBroadphaseProxy* {
+    if (c.body) return c.body->inWorld ? c.body->body->getBroadphaseHandle() : nullptr;
+    return c.object ? c.object->getBroadphaseHandle() : nullptr;
+  };
+  btBroadphaseProxy* pa = proxy(a);
+  btBroadphaseProxy* pb = proxy(b);
+  if (!pa || !pb || !filter_.needBroadphaseCollision(pa, pb)) return false;
   btVector3 minA, maxA, minB, maxB;
   Bounds(a, minA, maxA);
   Bounds(b, minB, maxB);
@@ -884,9 +900,10 @@ void Physics::Impl::FindPairs() {
   std::sort(found_.begin(), found_.end(), [&](const Pair& x, const Pair& y) {
     return less(x, y) || (!less(y, x) && x.distance < y.distance);
   });
-  found_.erase(std::unique(found_.begin(), found_.end(),
-                           [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
-               found_.end());
+  found_.erase(
+      std::unique(found_.begin(), found_.end(),
+                  [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
+      found_.end());
 
   // What touched before and might have ended: the pairs of whatever changed.
   prior_.clear();
@@ -900,9 +917,10 @@ void Physics::Impl::FindPairs() {
     for (PhysicsCollider* c : b->triggers) collect(*c);
   }
   std::sort(prior_.begin(), prior_.end(), less);
-  prior_.erase(std::unique(prior_.begin(), prior_.end(),
-                           [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
-               prior_.end());
+  prior_.erase(
+      std::unique(prior_.begin(), prior_.end(),
+                  [&](const Pair& x, const Pair& y) { return !less(x, y) && !less(y, x); }),
+      prior_.end());
 
   exits_.clear();
   enters_.clear();

@@ -17,7 +17,8 @@ class TypeRegistry;
 // step, writes the moving bodies' poses back to their transforms and then raises
 // the trigger exit, trigger enter and collision enter events of that step, in
 // that order, each kind in the creation order of the colliders. Pairs follow
-// the layer collision matrix of the project settings.
+// the layer collision matrix of the project settings. It serves the components
+// enabled after it was added to the world.
 class Physics : public Subsystem {
  public:
   explicit Physics(World& world);
@@ -28,11 +29,10 @@ class Physics : public Subsystem {
 
   void FixedStep(float dt) override;
 
-  class Impl;
-
  private:
   friend class Rigidbody;
   friend class Collider;
+  class Impl;
   std::unique_ptr<Impl> impl_;
 };
 

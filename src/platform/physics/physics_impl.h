@@ -33,7 +33,7 @@ struct PhysicsCollider {
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
-  std::vector<PhysicsCollider*> nearTriggers;       // a static solid's, as for a body
+  std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
   // A static solid (a static rigid body) or a trigger (a ghost object); the
   // solids of a body live in its compound shape instead.
   std::unique_ptr<btCollisionObject> object;
@@ -176,7 +176,8 @@ class Physics::Impl {
   bool Near(const PhysicsCollider& a, const PhysicsCollider& b) const;
   void Bounds(const PhysicsCollider& c, btVector3& min, btVector3& max) const;
   void TestAll(PhysicsCollider& trigger);
-  void TestAgainstTriggers(btCollisionObject& solid, const std::vector<PhysicsCollider*>& near);
+  void TestAgainstTriggers(btCollisionObject& solid,
+                           const std::vector<PhysicsCollider*>& nearTriggers);
   void TestTrigger(PhysicsCollider& trigger, btCollisionObject& other);
   void AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance, Vec3 point);
   void Deliver(EventKind kind, const Pair& pair);
@@ -216,8 +217,6 @@ class Physics::Impl {
   std::vector<Pair> prior_;
   std::vector<Pair> exits_;
   std::vector<Pair> enters_;
-
-  friend class Physics;
 };
 
 }  // namespace Platform

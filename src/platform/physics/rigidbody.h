@@ -10,8 +10,9 @@ class Physics;
 struct PhysicsBody;
 
 // A body the physics moves. Its solid colliders (on its object, and on
-// descendants that have no Rigidbody of their own) form one rigid shape; its
-// frame, and its centre of mass, is its object's transform.
+// descendants that have no Rigidbody of their own) form one rigid shape, whose
+// pose is its object's transform. Its centre of mass is the centre of its
+// collider, or its object's origin when it has several.
 //
 // A kinematic body is moved only by game code: MovePosition/MoveRotation sweep
 // it into what it passes, setting its transform teleports it. A fully frozen
