@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,16 @@ class BenchDomino : public Reflect<BenchDomino> {
     Rigidbody& rb = *GetComponent<Rigidbody>();
     rb.SetConstraints(Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ);
     rb.SetKinematic(true);
+    pushed = true;
     tipping->push_back(this);
   }
   void OnCollisionEnter(const Collision& c) override {
     const BenchDomino* hitter = c.gameObject->GetComponent<BenchDomino>();
-    if (degrees == 0 && hitter && hitter->degrees > 0) Tip();
+    if (!pushed && hitter && hitter->pushed) Tip();
   }
 
   std::vector<BenchDomino*>* tipping = nullptr;
+  bool pushed = false;
   float degrees = 0;
 };
 
@@ -93,7 +94,6 @@ class Row {
 void SleepingRow(benchmark::State& state) {
   Row row(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) row.Tick();
-  state.counters["boxes"] = static_cast<double>(state.range(0));
 }
 
 // The chain advances one box every 12 steps, so the measured steps always have
@@ -102,7 +102,6 @@ void ChainReaction(benchmark::State& state) {
   Row row(static_cast<int>(state.range(0)), state.range(1) != 0);
   row.Push();
   for (auto _ : state) row.Tick();
-  state.counters["boxes"] = static_cast<double>(state.range(0));
   state.counters["tipped"] = row.Tipped();
 }
 

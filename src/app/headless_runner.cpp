@@ -49,6 +49,13 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     bot = std::make_unique<Bot>(world, world.input().screenWidth(), world.input().screenHeight());
   LevelWatch watch(world);
   const bool report = options.bot || options.levels;
+  // A level's line is printed once its record is final.
+  size_t printed = 0;
+  auto print = [&] {
+    for (; report && printed < watch.records().size(); ++printed)
+      std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
+    std::fflush(stdout);
+  };
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -65,17 +72,15 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     const double tick = std::chrono::duration<double>(after - ticked).count();
     if (tick > result->slowestFrameSeconds) result->slowestFrameSeconds = tick;
     result->frames = frame + 1;
-    const size_t done = watch.completed().size();
     watch.Observe(std::chrono::duration<double>(after - before).count(), tick);
-    if (report && watch.completed().size() > done) {
-      std::printf("%s\n", FormatLevel(watch.completed().back()).c_str());
-      std::fflush(stdout);
-    }
-    if (options.levels && static_cast<long>(watch.completed().size()) >= *options.levels) break;
+    print();
+    if (options.levels && watch.finished() >= *options.levels) break;
   }
+  watch.Close();
+  print();
   result->wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   result->simulatedSeconds = static_cast<double>(result->frames) / 60.0;
-  result->levels = watch.completed();
+  result->levels = watch.records();
 
   if (report) {
     int toppled = 0, earned = 0, upgrades = 0, spent = 0;
@@ -88,8 +93,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     std::printf(
         "played %zu levels in %.2f s (%ld frames), dominoes %d, coins +%d, upgrades %d (-%d), "
         "wall %.2f s, slowest frame %.2f ms\n",
-        result->levels.size(), result->simulatedSeconds, result->frames, toppled, earned,
-        upgrades, spent, result->wallSeconds, result->slowestFrameSeconds * 1000);
+        result->levels.size(), result->simulatedSeconds, result->frames, toppled, earned, upgrades,
+        spent, result->wallSeconds, result->slowestFrameSeconds * 1000);
     std::fflush(stdout);
   }
   if (!options.recordPath.empty() && !touches.Write(options.recordPath, error)) return false;
@@ -101,10 +106,10 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
       return false;
     }
   }
-  if (options.levels && static_cast<long>(result->levels.size()) < *options.levels) {
+  if (options.levels && watch.finished() < *options.levels) {
     const LevelRecord& stuck = watch.current();
-    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it",
-                         stuck.index, static_cast<double>(stuck.frames) / 60.0);
+    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it", stuck.index,
+                         static_cast<double>(stuck.frames) / 60.0);
     return false;
   }
   return true;

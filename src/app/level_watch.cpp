@@ -16,34 +16,41 @@ using Core::GameController;
 using LevelModule::LevelSelector;
 
 void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
-  const World& world = world_;
   const LevelSelector* selector = LevelSelector::instance;
   const GameController* game = GameController::instance;
   if (!selector || !game || !selector->levelLoaded) return;
-  const Scene* level = world.GetScene(selector->activeLevel);
+  const Scene* level = world_.GetScene(selector->activeLevel);
   if (!level || !level->live()) return;
-  const SaveStore& save = world.save();
-  const int speed = save.GetInt(Core::SaveKeys::kSpeedLevel, 0);
-  const int capacity = save.GetInt(Core::SaveKeys::kCapacityLevel, 0);
 
   if (selector->activeLevel.id != scene_) {
+    Close();
     scene_ = selector->activeLevel.id;
-    playing_ = game->IsRunning();
+    phase_ = game->IsRunning() ? Phase::Playing : Phase::Waiting;
     current_ = LevelRecord{};
     current_.index = selector->currentLevel;
     balance_ = game->HardCurrency();
-    speedLevel_ = speed;
-    capacityLevel_ = capacity;
+    speedLevel_ = world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0);
+    capacityLevel_ = world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0);
     fallen_.clear();
   }
-  if (!playing_) return;
+  if (phase_ == Phase::Waiting) return;
+  if (phase_ == Phase::Playing) {
+    ++current_.frames;
+    current_.wallSeconds += frameSeconds;
+    current_.slowestFrameSeconds = std::max(current_.slowestFrameSeconds, tickSeconds);
+  }
+  Count();
+  if (phase_ == Phase::Playing && !game->IsRunning() && selector->levelCompletedUI &&
+      selector->levelCompletedUI->activeInHierarchy()) {
+    phase_ = Phase::Closing;
+    ++finished_;
+  }
+}
 
-  ++current_.frames;
-  current_.wallSeconds += frameSeconds;
-  current_.slowestFrameSeconds = std::max(current_.slowestFrameSeconds, tickSeconds);
+void LevelWatch::Count() {
   for (const DominoController* domino : eyes_.Dominoes()) {
-    if (!domino->isBroken) continue;
-    if (std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end())
+    if (domino->isBroken &&
+        std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end())
       fallen_.push_back(domino->handle());
   }
   current_.toppled = static_cast<int>(fallen_.size());
@@ -54,15 +61,16 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
       ++current_.upgrades;
     }
   };
-  spend(speedLevel_, speed);
-  spend(capacityLevel_, capacity);
-  current_.earned = game->HardCurrency() - balance_ + current_.spent;
+  spend(speedLevel_, world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
+  spend(capacityLevel_, world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+  if (GameController::instance)
+    current_.earned = GameController::instance->HardCurrency() - balance_ + current_.spent;
+}
 
-  if (!game->IsRunning() && selector->levelCompletedUI &&
-      selector->levelCompletedUI->activeInHierarchy()) {
-    playing_ = false;
-    completed_.push_back(current_);
-  }
+void LevelWatch::Close() {
+  if (phase_ != Phase::Closing) return;
+  records_.push_back(current_);
+  phase_ = Phase::Waiting;
 }
 
 }  // namespace Quillfen::App

@@ -11,43 +11,51 @@ class World;
 
 namespace Quillfen::App {
 
-// One level as it was played: from the frame its scene was in play to the frame
-// the completed panel showed.
+// One level as it was played: from the frame its scene was in play to the frame the
+// completed panel showed. Dominoes that fall after that (a field still toppling) and
+// their coins count until the next level comes into play.
 struct LevelRecord {
   int index = 0;
   long frames = 0;
   double wallSeconds = 0;          // the whole host frame: touches, bot and game
   double slowestFrameSeconds = 0;  // the game's own tick
-  int toppled = 0;  // dominoes that fell, field dominoes too
-  int earned = 0;   // currency, before what the upgrades cost
+  int toppled = 0;                 // dominoes that fell, those of picture fields too
+  int earned = 0;                  // currency, before what the upgrades cost
   int upgrades = 0;
   int spent = 0;
 };
 
-// Follows the level cycle from outside the game, by looking at the world after
-// each frame, whoever plays: the bot, a script or a person.
+// Follows the level cycle from outside the game, by looking at the world after each
+// frame, whoever plays: the bot, a script or a person.
 class LevelWatch {
  public:
-  // After each frame, with the wall time the frame took, and the game's tick of it.
   explicit LevelWatch(const Platform::World& world) : world_(world), eyes_(world) {}
 
+  // After each frame, with the wall time the frame took, and the game's tick of it.
   void Observe(double frameSeconds, double tickSeconds);
+  // The run is over: the last completed level's record is final.
+  void Close();
 
-  const std::vector<LevelRecord>& completed() const { return completed_; }
-  bool playing() const { return playing_; }
+  int finished() const { return finished_; }
+  // Final records, in order.
+  const std::vector<LevelRecord>& records() const { return records_; }
   // The level under way, for a report on one that did not finish.
   const LevelRecord& current() const { return current_; }
 
  private:
+  enum class Phase { Waiting, Playing, Closing };
+  void Count();
+
   const Platform::World& world_;
   Eyes eyes_;
-  bool playing_ = false;
+  Phase phase_ = Phase::Waiting;
   int scene_ = 0;
   LevelRecord current_;
   int balance_ = 0;
   int speedLevel_ = 0, capacityLevel_ = 0;
   std::vector<Platform::Handle> fallen_;
-  std::vector<LevelRecord> completed_;
+  int finished_ = 0;
+  std::vector<LevelRecord> records_;
 };
 
 }  // namespace Quillfen::App

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->headless) {
-    if (!App::RunWindow(run, *options, &error)) return Fail(error + "; --headless runs without one");
+    if (!App::RunWindow(run, *options, &error))
+      return Fail(error + "; --headless runs without one");
     return 0;
   }
   App::RunResult result;

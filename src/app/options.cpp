@@ -83,7 +83,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.bot = true;
     } else if (a == "--levels") {
       long n = 0;
-      if (!value(&v) || !ParseLong(v, 1, &n)) return fail("--levels needs a number of levels from 1");
+      if (!value(&v) || !ParseLong(v, 1, &n))
+        return fail("--levels needs a number of levels from 1");
       o.levels = n;
     } else if (a == "--print-save") {
       o.printSave = true;

@@ -9,7 +9,7 @@ namespace Quillfen::App {
 struct Options {
   bool help = false;
   bool headless = false;
-  bool bot = false;           // the bot plays, through touches
+  bool bot = false;            // the bot plays, through touches
   std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
   std::optional<double> seconds;

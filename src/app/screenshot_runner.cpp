@@ -1,11 +1,9 @@
 #include "app/screenshot_runner.h"
 
-#include <fstream>
-
+#include "app/world_dump.h"
 #include "gfx/capture.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
-#include "platform/content/asset_database.h"
 #include "platform/input/touch_script.h"
 
 namespace Quillfen::App {
@@ -41,19 +39,10 @@ bool RunScreenshot(Game& game, const Options& options, std::string* error) {
     game.Tick(kFrame);
     renderer->Update();
   }
-  const Gfx::Picture picture =
-      Gfx::Capture(*renderer, options.screenWidth, options.screenHeight);
+  const Gfx::Picture picture = Gfx::Capture(*renderer, options.screenWidth, options.screenHeight);
   if (!Gfx::SavePng(picture, options.screenshotPath, error)) return false;
 
-  if (!options.dumpPath.empty()) {
-    std::ofstream out(options.dumpPath);
-    out << DumpWorld(world).dump(2) << '\n';
-    if (!out) {
-      *error = options.dumpPath + ": cannot be written";
-      return false;
-    }
-  }
-  return true;
+  return options.dumpPath.empty() || WriteWorldDump(world, options.dumpPath, error);
 }
 
 }  // namespace Quillfen::App

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/sound.h"
+#include "app/world_dump.h"
 #include "gfx/gl.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
@@ -114,11 +115,12 @@ double Percentile(std::vector<double> values, double p) {
 
 void PrintTimings(const std::vector<double>& cpu, const std::vector<double>& gpu, int width,
                   int height) {
-  std::printf("frames %zu at %dx%d: cpu ms p50 %.2f p95 %.2f p99 %.2f; gpu wait ms p50 %.2f "
-              "p95 %.2f p99 %.2f\n",
-              cpu.size(), width, height, Percentile(cpu, 0.5) * 1e3, Percentile(cpu, 0.95) * 1e3,
-              Percentile(cpu, 0.99) * 1e3, Percentile(gpu, 0.5) * 1e3, Percentile(gpu, 0.95) * 1e3,
-              Percentile(gpu, 0.99) * 1e3);
+  std::printf(
+      "frames %zu at %dx%d: cpu ms p50 %.2f p95 %.2f p99 %.2f; gpu wait ms p50 %.2f "
+      "p95 %.2f p99 %.2f\n",
+      cpu.size(), width, height, Percentile(cpu, 0.5) * 1e3, Percentile(cpu, 0.95) * 1e3,
+      Percentile(cpu, 0.99) * 1e3, Percentile(gpu, 0.5) * 1e3, Percentile(gpu, 0.95) * 1e3,
+      Percentile(gpu, 0.99) * 1e3);
 }
 
 }  // namespace
@@ -206,11 +208,10 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     }
     // Without a working vsync (or while minimised) the loop keeps to 60 frames a second.
     const double spent = Seconds(Clock::now() - start);
-    if (spent < kFramePeriod - 0.001)
-      SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
+    if (spent < kFramePeriod - 0.001) SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
   }
   if (measuring) PrintTimings(cpu, gpu, width, height);
-  return true;
+  return options.dumpPath.empty() || WriteWorldDump(world, options.dumpPath, error);
 }
 
 }  // namespace Quillfen::App

@@ -8,9 +8,9 @@ namespace Quillfen::Gfx {
 
 Platform::Rgba Picture::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-  const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
-                    static_cast<size_t>(x)) *
-                   4;
+  const size_t i =
+      (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+      4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -34,8 +34,9 @@ Picture Capture(Renderer& renderer, int width, int height) {
   const size_t row = static_cast<size_t>(width) * 4;
   picture.rgba.resize(bottomUp.size());
   for (int y = 0; y < height; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<long>(static_cast<size_t>(y) * row), row,
-                picture.rgba.begin() + static_cast<long>(static_cast<size_t>(height - 1 - y) * row));
+    std::copy_n(
+        bottomUp.begin() + static_cast<long>(static_cast<size_t>(y) * row), row,
+        picture.rgba.begin() + static_cast<long>(static_cast<size_t>(height - 1 - y) * row));
   return picture;
 }
 

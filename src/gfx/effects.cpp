@@ -97,14 +97,14 @@ void Effects::Burst(const Feedback& f, Vec3 at, bool onScreen) {
     Shape shape;
   };
   Look look{8, {1, 1, 1, 0.8f}, 1.2f, 1.0f, -1, 2, 0.5f, 0.3f, 0.8f, Shape::Puff};
-  if (f.name == "dust") look = {10, {0.78f, 0.72f, 0.62f, 0.8f}, 1.2f, 0.8f, -1.5f, 3, 0.6f,
-                                0.26f, 1.0f, Shape::Puff};
-  if (f.name == "poof") look = {16, {0.96f, 0.96f, 0.96f, 0.9f}, 2.0f, 1.5f, -1, 2.5f, 0.6f,
-                                0.45f, 0.8f, Shape::Puff};
-  if (f.name == "splash") look = {14, {1, 0.97f, 0.85f, 0.95f}, 2.4f, 3.0f, -9, 0.5f, 0.6f,
-                                  0.16f, 0, Shape::Puff};
-  if (f.name == "sparkle") look = {18, {1, 0.9f, 0.35f, 1}, 1.6f, 1.2f, -1, 1.5f, 0.7f, 0.35f,
-                                   0, Shape::Star};
+  if (f.name == "dust")
+    look = {10, {0.78f, 0.72f, 0.62f, 0.8f}, 1.2f, 0.8f, -1.5f, 3, 0.6f, 0.26f, 1.0f, Shape::Puff};
+  if (f.name == "poof")
+    look = {16, {0.96f, 0.96f, 0.96f, 0.9f}, 2.0f, 1.5f, -1, 2.5f, 0.6f, 0.45f, 0.8f, Shape::Puff};
+  if (f.name == "splash")
+    look = {14, {1, 0.97f, 0.85f, 0.95f}, 2.4f, 3.0f, -9, 0.5f, 0.6f, 0.16f, 0, Shape::Puff};
+  if (f.name == "sparkle")
+    look = {18, {1, 0.9f, 0.35f, 1}, 1.6f, 1.2f, -1, 1.5f, 0.7f, 0.35f, 0, Shape::Star};
   // On the screen a metre is a tenth of the screen's height.
   const float unit = onScreen ? static_cast<float>(world_.input().screenHeight()) / 10 : 1;
   const int count = std::max(1, static_cast<int>(std::lround(look.count * f.intensity)));
@@ -114,9 +114,9 @@ void Effects::Burst(const Feedback& f, Vec3 at, bool onScreen) {
     const float speed = look.speed * Random(0.6f, 1.2f);
     p.onScreen = onScreen;
     p.position = at + (onScreen ? Vec3{} : Vec3{0, 0.15f, 0});
-    p.velocity = onScreen ? Vec3{std::cos(a) * speed, std::sin(a) * speed, 0} * unit
-                          : Vec3{std::cos(a) * speed, look.rise * Random(0.5f, 1.2f),
-                                 std::sin(a) * speed};
+    p.velocity =
+        onScreen ? Vec3{std::cos(a) * speed, std::sin(a) * speed, 0} * unit
+                 : Vec3{std::cos(a) * speed, look.rise * Random(0.5f, 1.2f), std::sin(a) * speed};
     p.gravity = look.gravity * unit;
     p.drag = look.drag;
     p.life = look.life * Random(0.75f, 1.15f);
@@ -131,8 +131,8 @@ void Effects::Burst(const Feedback& f, Vec3 at, bool onScreen) {
 }
 
 void Effects::Confetti(const Feedback& f) {
-  static constexpr Rgba kColors[] = {{0.95f, 0.3f, 0.3f, 1}, {0.3f, 0.6f, 1, 1},
-                                     {1, 0.85f, 0.25f, 1},   {0.35f, 0.85f, 0.45f, 1},
+  static constexpr Rgba kColors[] = {{0.95f, 0.3f, 0.3f, 1},  {0.3f, 0.6f, 1, 1},
+                                     {1, 0.85f, 0.25f, 1},    {0.35f, 0.85f, 0.45f, 1},
                                      {0.8f, 0.45f, 0.95f, 1}, {1, 1, 1, 1}};
   const float width = static_cast<float>(world_.input().screenWidth());
   const float height = static_cast<float>(world_.input().screenHeight());

@@ -33,8 +33,8 @@ class Builder {
     Ball(b, radius, color);
   }
   void Ball(Vec3 centre, float radius, Rgba color) {
-    parts_.push_back({MeshKind::Sphere, TRS(centre, Quat::Identity(), Vec3::One() * (2 * radius)),
-                      color});
+    parts_.push_back(
+        {MeshKind::Sphere, TRS(centre, Quat::Identity(), Vec3::One() * (2 * radius)), color});
   }
   // A primitive placed in the figure's own frame.
   void Local(MeshKind mesh, Vec3 position, Quat rotation, Vec3 scale, Rgba color) {

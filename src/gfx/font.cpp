@@ -49,7 +49,8 @@ std::optional<Font> Font::Load(const std::string& regularPath, std::string* erro
   for (int f = 0; f < 2; ++f) {
     const auto data = ReadFile(paths[f]);
     stbtt_fontinfo info;
-    if (!data || !stbtt_InitFont(&info, data->data(), stbtt_GetFontOffsetForIndex(data->data(), 0))) {
+    if (!data ||
+        !stbtt_InitFont(&info, data->data(), stbtt_GetFontOffsetForIndex(data->data(), 0))) {
       if (f == 1) break;  // no bold face: bold is drawn from the regular one
       *error = regularPath + ": not a readable TrueType font";
       return std::nullopt;

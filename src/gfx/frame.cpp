@@ -324,9 +324,8 @@ void FrameBuilder::AddUiText(const GameObject& go) {
   const Rect local = LocalRectOf(go);
   const float scale = local.height > 0 ? r.height / local.height : 1;
   const float boldness = text->bold && !font_.hasBold() ? kFauxBold : 0;
-  for (const GlyphQuad& g :
-       font_.Layout(text->text, text->bold, static_cast<float>(text->fontSize) * scale, r,
-                    text->alignment))
+  for (const GlyphQuad& g : font_.Layout(
+           text->text, text->bold, static_cast<float>(text->fontSize) * scale, r, text->alignment))
     frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, boldness);
 }
 

@@ -39,10 +39,10 @@ struct Frame {
   View view;
   std::vector<MeshDraw> opaque;
   std::vector<OutlineDraw> outlines;
-  QuadBatch shadows;                    // world, into the shadow mask
-  std::vector<MeshDraw> translucent;    // back to front
-  QuadBatch world;                      // world, back to front
-  QuadBatch screen;                     // game pixels from the bottom-left corner
+  QuadBatch shadows;                      // world, into the shadow mask
+  std::vector<MeshDraw> translucent;      // back to front
+  QuadBatch world;                        // world, back to front
+  QuadBatch screen;                       // game pixels from the bottom-left corner
   Platform::Vec2 screenSize{1080, 1920};  // the game's pixel space the screen batch is in
 };
 

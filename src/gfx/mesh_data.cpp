@@ -89,8 +89,8 @@ std::vector<Ring> Hemisphere(float centreY, float radius, bool top, int steps) {
   for (int i = 0; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
     const float angle = top ? t * kPi / 2 : -kPi / 2 + t * kPi / 2;
-    rings.push_back({centreY + std::sin(angle) * radius, std::cos(angle) * radius,
-                     std::sin(angle)});
+    rings.push_back(
+        {centreY + std::sin(angle) * radius, std::cos(angle) * radius, std::sin(angle)});
   }
   return rings;
 }

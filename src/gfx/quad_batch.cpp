@@ -25,10 +25,14 @@ Shape ShapeForSprite(std::string_view sprite) {
     Shape shape;
   };
   static constexpr Named kNames[] = {
-      {"Rounded", Shape::Rounded}, {"Coin", Shape::Coin},
-      {"Ring", Shape::Ring},       {"Hand", Shape::Hand},
-      {"SlotMarker", Shape::SlotMarker}, {"AreaPad", Shape::AreaPad},
-      {"Upgrade", Shape::Upgrade}, {"Trash", Shape::Trash},
+      {"Rounded", Shape::Rounded},
+      {"Coin", Shape::Coin},
+      {"Ring", Shape::Ring},
+      {"Hand", Shape::Hand},
+      {"SlotMarker", Shape::SlotMarker},
+      {"AreaPad", Shape::AreaPad},
+      {"Upgrade", Shape::Upgrade},
+      {"Trash", Shape::Trash},
   };
   for (const Named& n : kNames)
     if (n.name == sprite) return n.shape;
@@ -54,14 +58,14 @@ void QuadBatch::AddGlyph(Vec3 origin, Vec3 unitX, Vec3 unitY, const GlyphQuad& g
   const float s = static_cast<float>(Shape::Glyph);
   auto at = [&](float x, float y) { return origin + unitX * x + unitY * y; };
   const Vec2 none{1, 1};
-  vertices_.push_back(Vertex(at(g.min.x, g.min.y), {g.uvMin.x, g.uvMin.y}, none, color, s,
-                             boldness, 0, 1));
-  vertices_.push_back(Vertex(at(g.max.x, g.min.y), {g.uvMax.x, g.uvMin.y}, none, color, s,
-                             boldness, 0, 1));
-  vertices_.push_back(Vertex(at(g.max.x, g.max.y), {g.uvMax.x, g.uvMax.y}, none, color, s,
-                             boldness, 0, 1));
-  vertices_.push_back(Vertex(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, none, color, s,
-                             boldness, 0, 1));
+  vertices_.push_back(
+      Vertex(at(g.min.x, g.min.y), {g.uvMin.x, g.uvMin.y}, none, color, s, boldness, 0, 1));
+  vertices_.push_back(
+      Vertex(at(g.max.x, g.min.y), {g.uvMax.x, g.uvMin.y}, none, color, s, boldness, 0, 1));
+  vertices_.push_back(
+      Vertex(at(g.max.x, g.max.y), {g.uvMax.x, g.uvMax.y}, none, color, s, boldness, 0, 1));
+  vertices_.push_back(
+      Vertex(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, none, color, s, boldness, 0, 1));
 }
 
 void QuadBatch::Append(const QuadBatch& other, size_t first, size_t count) {

@@ -56,9 +56,8 @@ class QuadBatch {
 
   // The quad centre ± axisX ± axisY in the pass's space; `half` is its half size in the
   // shape's own units (in which `radius` is given too).
-  void Add(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
-           Platform::Vec2 half, Platform::Rgba color, Shape shape, float radius = 0,
-           Fill fill = {});
+  void Add(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY, Platform::Vec2 half,
+           Platform::Rgba color, Shape shape, float radius = 0, Fill fill = {});
   // A glyph laid out in the plane through origin spanned by unitX and unitY.
   void AddGlyph(Platform::Vec3 origin, Platform::Vec3 unitX, Platform::Vec3 unitY,
                 const GlyphQuad& glyph, Platform::Rgba color, float boldness);

@@ -92,7 +92,8 @@ bool Renderer::Init(std::string* error) {
     mesh.indices = GlBuffer::Create();
     glBindVertexArray(mesh.vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -381,8 +382,7 @@ void Renderer::UploadQuads(std::initializer_list<const QuadBatch*> batches) {
                quads_.vertices().data(), GL_STREAM_DRAW);
 }
 
-void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
-                         bool applyShadow) {
+void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection, bool applyShadow) {
   if (count == 0) return;
   glBindVertexArray(streams_[stream_].quadVao.get());
   shape_->Use();

@@ -55,7 +55,14 @@ void UpgradeUIController::Awake() {
         joystick->blocked = blocked;
     };
     trigger.AddListener(EventTriggerType::PointerDown, [block] { block(true); });
-    trigger.AddListener(EventTriggerType::PointerUp, [block] { block(false); });
+    Ref<UpgradeUIController> self(this);
+    Ref<Button> pressed(button);
+    trigger.AddListener(EventTriggerType::PointerUp, [block, self, pressed] {
+      block(false);
+      // The hint asks for a press, not a purchase: a button that cannot be clicked
+      // because nothing is affordable still lets the held player go.
+      if (self && pressed && !pressed->interactable()) self->CloseHint();
+    });
   }
   if (speedButton)
     speedButton->onClick.AddListener(this, [](UpgradeUIController& self) { self.SpeedUp(); });

@@ -7,11 +7,16 @@
 #include "gfx/effects.h"
 #include "gfx/figure.h"
 #include "gfx/font.h"
+#include "gfx/frame.h"
 #include "gfx/mesh_data.h"
+#include "platform/camera/camera.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/feedback/feedback_player.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 
 namespace {
@@ -58,8 +63,8 @@ TEST(TwoBoneTest, TheLimbKeepsItsBonesAndBendsTowardsThePole) {
   };
   const Vec3 root{0, 1, 0}, pole{0, 0, -1};
   const Case cases[] = {
-      {{0, 0.6f, 0.3f}, {0, 0.6f, 0.3f}},    // within reach
-      {{0, 1, 2}, {0, 1, 0.6f - 1e-4f}},     // too far: stretched straight towards it
+      {{0, 0.6f, 0.3f}, {0, 0.6f, 0.3f}},  // within reach
+      {{0, 1, 2}, {0, 1, 0.6f - 1e-4f}},   // too far: stretched straight towards it
       {{0.3f, 0.7f, 0.1f}, {0.3f, 0.7f, 0.1f}},
   };
   for (const Case& c : cases) {
@@ -228,6 +233,92 @@ TEST_F(EffectsTest, ShakesFlashesAndPunchesLastTheirDurationOnGameTime) {
   EXPECT_EQ(Magnitude(effects.ShakeOffset()), 0.0f);
   EXPECT_EQ(effects.FlashColor().a, 0.0f);
   EXPECT_EQ(effects.PunchScale(go), 1.0f);
+}
+
+// What the frame builder makes of a small world, without any GL.
+class FrameBuilderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    font_ = Font::Load(DOMINOES_FONT_PATH, &error);
+    ASSERT_TRUE(font_) << error;
+  }
+  FrameBuilderTest() {
+    world_.CreateScene("Test");
+    world_.CreateObject("Main Camera").AddComponent<Camera>();
+    world_.Register(material_);
+  }
+  ~FrameBuilderTest() override { world_.Unregister(material_); }
+  MeshRenderer& AddMesh(const std::string& name, Vec3 at, GameObject* parent = nullptr) {
+    GameObject& go = world_.CreateObject(name, parent);
+    go.transform().SetPosition(at);
+    MeshRenderer& mesh = go.AddComponent<MeshRenderer>();
+    material_.color = {0.1f, 0.2f, 0.3f, 1};
+    mesh.material = &material_;
+    return mesh;
+  }
+  Frame Build() {
+    Effects effects(world_);
+    Gaits gaits;
+    FrameBuilder builder(*font_, effects, gaits, {});
+    Frame frame;
+    builder.Build(world_, MakeView(world_, 100, 100), &frame);
+    return frame;
+  }
+  static Vec3 Where(const MeshDraw& d) { return {d.model(0, 3), d.model(1, 3), d.model(2, 3)}; }
+
+  World world_;
+  Material material_;
+  inline static std::optional<Font> font_;
+};
+
+TEST_F(FrameBuilderTest, LiveMeshesDrawWithTheirMaterialAndShadowsWhereAsked) {
+  AddMesh("Caster", {1, 0.5f, 2});
+  AddMesh("NoShadow", {-1, 0.5f, 2}).castShadows = false;
+  AddMesh("Disabled", {0, 0.5f, 2}).SetEnabled(false);
+  GameObject& hidden = world_.CreateObject("Hidden");
+  AddMesh("UnderHidden", {0, 0.5f, 4}, &hidden);
+  hidden.SetActive(false);
+  const Frame frame = Build();
+  ASSERT_EQ(frame.opaque.size(), 2u);
+  EXPECT_TRUE(Approx(Where(frame.opaque[0]), {1, 0.5f, 2}));
+  EXPECT_TRUE(Approx(Where(frame.opaque[1]), {-1, 0.5f, 2}));
+  EXPECT_EQ(frame.opaque[0].color, material_.color);
+  EXPECT_EQ(frame.shadows.quadCount(), 1u);
+}
+
+TEST_F(FrameBuilderTest, GuideArrowsBobWhereTheyStandAndOtherObjectsStayPut) {
+  GameObject& arrow = world_.CreateObject("GuideArrow2");
+  AddMesh("Head", {3, 2.6f, 1}, &arrow);
+  AddMesh("Pad", {0, 0, 0});
+  std::vector<float> heights;
+  for (int i = 0; i < 4; ++i) {
+    const Frame frame = Build();
+    ASSERT_EQ(frame.opaque.size(), 2u);
+    EXPECT_TRUE(Approx(Where(frame.opaque[1]), Vec3::Zero()));
+    const Vec3 head = Where(frame.opaque[0]);
+    EXPECT_FLOAT_EQ(head.x, 3);
+    EXPECT_NEAR(head.y, 2.6f, 0.26f);
+    heights.push_back(head.y);
+    world_.Tick(0.15f);
+  }
+  EXPECT_GT(*std::max_element(heights.begin(), heights.end()) -
+                *std::min_element(heights.begin(), heights.end()),
+            0.1f);
+  EXPECT_TRUE(Approx(world_.Find("GuideArrow2/Head")->transform().position(), {3, 2.6f, 1}));
+}
+
+TEST_F(FrameBuilderTest, ImagesGoOnTheScreenUnderACanvasAndIntoTheWorldWithoutOne) {
+  GameObject& canvas = world_.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& ui = world_.CreateObject("Button", &canvas);
+  ui.AddComponent<UiRect>();
+  ui.AddComponent<Image>();
+  world_.CreateObject("Ring").AddComponent<Image>().sprite = "Ring";
+  const Frame frame = Build();
+  EXPECT_EQ(frame.screen.quadCount(), 1u);
+  ASSERT_EQ(frame.world.quadCount(), 1u);
+  EXPECT_EQ(frame.world.vertices()[0].params[0], static_cast<float>(Shape::Ring));
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ inline int CountPixels(const Quillfen::Gfx::Picture& picture, float x, float y, 
   for (int dy = -radius; dy <= radius; ++dy)
     for (int dx = -radius; dx <= radius; ++dx)
       if (dx * dx + dy * dy <= radius * radius && cx + dx >= 0 && cy + dy >= 0 &&
-          cx + dx < picture.width && cy + dy < picture.height &&
-          test(picture.At(cx + dx, cy + dy)))
+          cx + dx < picture.width && cy + dy < picture.height && test(picture.At(cx + dx, cy + dy)))
         ++count;
   return count;
 }

@@ -119,7 +119,8 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
     const char* path;
     const char* text;
   };
-  for (const Case& c : {Case{"Canvas/LevelCaption", "Level 1"}, Case{"Canvas/Currency/Amount", "0"}}) {
+  for (const Case& c :
+       {Case{"Canvas/LevelCaption", "Level 1"}, Case{"Canvas/Currency/Amount", "0"}}) {
     GameObject* label = world().Find(c.path);
     ASSERT_TRUE(label) << c.path;
     ASSERT_EQ(label->GetComponent<Text>()->text, c.text);
@@ -133,9 +134,9 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
     EXPECT_LT(white, static_cast<int>(r.width * r.height) / 2) << c.path;
   }
   const Rect coin = ScreenRectOf(*world().Find("Canvas/Currency/Icon"));
-  EXPECT_GE(CountPixels(picture_, coin.Center().x, coin.Center().y, 10,
-                        Near({1, 0.82f, 0.2f, 1}, 0.12f)),
-            100);
+  EXPECT_GE(
+      CountPixels(picture_, coin.Center().x, coin.Center().y, 10, Near({1, 0.82f, 0.2f, 1}, 0.12f)),
+      100);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "gfx/renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,7 +7,6 @@
 
 #include "app/gl_fixture.h"
 #include "gfx/capture.h"
-#include "gfx/renderer.h"
 #include "platform/camera/camera.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/render/material.h"
@@ -40,7 +41,10 @@ class RendererTest : public GlFixture {
     renderer_ = Quillfen::Gfx::Renderer::Create(world_, {}, &error);
     ASSERT_TRUE(renderer_) << error;
   }
-  void TearDown() override { renderer_.reset(); }
+  void TearDown() override {
+    renderer_.reset();
+    for (const auto& m : materials_) world_.Unregister(*m);
+  }
 
   Camera& AddCamera(Vec3 at = {0, 0, -6}, Vec3 euler = {}) {
     GameObject& go = world_.CreateObject("Main Camera");
@@ -160,8 +164,10 @@ TEST_F(RendererTest, ImagesShowOnlyTheirFilledPart) {
     image.SetFillAmount(c.amount);
     const Picture picture = Draw();
     const Rect r = ScreenRectOf(image.gameObject());
-    auto at = [&](Vec2 f) { return picture.At(static_cast<int>(r.x + f.x * r.width),
-                                              static_cast<int>(r.y + f.y * r.height)); };
+    auto at = [&](Vec2 f) {
+      return picture.At(static_cast<int>(r.x + f.x * r.width),
+                        static_cast<int>(r.y + f.y * r.height));
+    };
     const std::string what = "fill " + std::to_string(static_cast<int>(c.method)) + " origin " +
                              std::to_string(c.origin);
     if (c.filled.x >= 0) {

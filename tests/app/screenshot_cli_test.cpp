@@ -34,7 +34,8 @@ class ScreenshotCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("dominoes-shot-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("dominoes-shot-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -45,7 +46,7 @@ class ScreenshotCliTest : public ::testing::Test {
 TEST_F(ScreenshotCliTest, WritesTheFrameAsAPngOfTheScreenSize) {
   const fs::path png = dir_ / "shot.png";
   const Outcome run = Dominoes("--screenshot " + png.string() + " --at-frame 30 --screen 270x480 " +
-                           "--data-dir " + (dir_ / "data").string());
+                               "--data-dir " + (dir_ / "data").string());
   ASSERT_EQ(run.status, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(
@@ -60,15 +61,15 @@ TEST_F(ScreenshotCliTest, WritesTheFrameAsAPngOfTheScreenSize) {
   EXPECT_NEAR(corner[2], 0.85 * 255, 3);
   int white = 0;
   for (int i = 0; i < width * height; ++i)
-    white += pixels.get()[i * 3] > 240 && pixels.get()[i * 3 + 1] > 240 &&
-             pixels.get()[i * 3 + 2] > 240;
+    white +=
+        pixels.get()[i * 3] > 240 && pixels.get()[i * 3 + 1] > 240 && pixels.get()[i * 3 + 2] > 240;
   EXPECT_GT(white, 100);
 }
 
 TEST_F(ScreenshotCliTest, AFileThatCannotBeWrittenFailsWithItsName) {
   const std::string png = (dir_ / "missing" / "shot.png").string();
   const Outcome run = Dominoes("--screenshot " + png + " --at-frame 2 --screen 64x64 --data-dir " +
-                           (dir_ / "data").string());
+                               (dir_ / "data").string());
   EXPECT_NE(run.status, 0);
   EXPECT_THAT(run.output, HasSubstr(png));
 }

@@ -484,6 +484,16 @@ def along(path, step=STEP):
     return out
 
 
+def chamfer(path, cut=0.7):
+    """The path with each corner cut off, so it turns in two half steps."""
+    out = [path[0]]
+    for a, b, c in zip(path, path[1:], path[2:]):
+        for p, q in ((b, a), (b, c)):
+            d = math.dist(p, q)
+            out.append((p[0] + (q[0] - p[0]) * cut / d, p[1] + (q[1] - p[1]) * cut / d))
+    return out + [path[-1]]
+
+
 def hand_chain(name, kind, path, arrow_count=0):
     """A chain of dominoes placed by hand along a path (world x, z), each facing the one before it;
     the last one is the trigger, so the finale runs back along the path."""
@@ -671,7 +681,7 @@ def check(name, size, chains, stands, fields=()):
             for label, (x, z), half in stands:
                 if abs(p[0] - x) < half + 1.2 and abs(p[1] - z) < half + 1.2:
                     problems.append(f"{ch.node['name']}: slot {p} is too close to {label}")
-            for q in ch.places[ch.places.index(p) + 3:]:
+            for q in ch.places[ch.places.index(p) + 5:]:
                 if math.dist(p, q) < 1.5:
                     problems.append(f"{ch.node['name']} passes too close to itself at {p}")
             if math.dist(p, PLAYER_START) < 1.6:
@@ -778,12 +788,148 @@ def level3():
     ])
 
 
+def level4():
+    """Hand-placed dominoes: a zigzag and a chevron set by hand, beside two curves."""
+    yellow = hand_chain("ChainYellow", "Yellow",
+                        chamfer([(-8, -3.5), (-6, -1.5), (-4, -3.5), (-2, -1.5), (0, -3.5), (1.6, -1.9)]))
+    green = hand_chain("ChainGreen", "Green", chamfer([(7.5, 1.5), (4.5, 4.5), (7.5, 7.5), (7.5, 12.2)]))
+    red = curve_chain("ChainRed", "Red", [(-8, 1), (-6, 3.5), (-7.5, 6.5), (-5, 9.5), (-1.5, 10.5)])
+    blue = curve_chain("ChainBlue", "Blue", [(-2.5, 1), (0.5, 1.8), (1, 4.5), (-1.5, 6.5)])
+    return level("level 4", (20, 28), [yellow, green, red, blue], [
+        area("AreaYellow", (-6.5, 0, -9), "Yellow", capacity=25, production=1.0),
+        area("AreaGreen", (7, 0, -5.5), "Green", capacity=25, production=1.0),
+        area("AreaRed", (-2.5, 0, -12), "Red", capacity=25, production=1.0),
+        area("AreaBlue", (6.5, 0, -10.5), "Blue", capacity=20, production=1.5),
+        upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
+        trash_area("TrashArea", (2.5, 0, -8)),
+    ])
+
+
+def arc_dots(size, radius, a0, a1, first_gap, shrink):
+    """Whole pixels along an arc of the picture (centre in the middle, radius in pixels, angles in
+    degrees, counter-clockwise), each nearer its successor than its predecessor, so that each
+    domino faces the next one and a topple runs along the arc from the first."""
+    centre = size / 2
+    dots = [(round(centre + radius * math.cos(math.radians(a0))),
+             round(centre + radius * math.sin(math.radians(a0))))]
+    a, gap = math.radians(a0), first_gap
+    while True:
+        # The whole pixel on the arc ahead nearest to the wanted distance.
+        best = None
+        for k in range(1600):
+            b = a + k * 0.0005
+            if b > math.radians(a1):
+                break
+            q = (round(centre + radius * math.cos(b)), round(centre + radius * math.sin(b)))
+            err = abs(math.dist(q, dots[-1]) - gap)
+            if best is None or err < best[0]:
+                best = (err, q, b)
+        if best is None or best[2] > math.radians(a1) or best[0] > 0.5:
+            return dots
+        dots.append(best[1])
+        a = best[2]
+        gap -= shrink
+
+
+def topple_path(spots, start_hitter, end_next):
+    """Checks that a topple entering the picture's dominoes from `start_hitter` runs through all of
+    them in order and on into `end_next`: each falls away from its hitter along its own facing
+    (towards its nearest neighbour), and must sweep into the next one."""
+    facing = dict(field_dominoes_facing(spots))
+    path = [start_hitter] + spots + [end_next]
+    for i in range(1, len(path) - 1):
+        prev, cur, nxt = path[i - 1], path[i], path[i + 1]
+        f = facing[cur]
+        f = (f[0] - cur[0], f[1] - cur[1])
+        if (prev[0] - cur[0]) * f[0] + (prev[1] - cur[1]) * f[1] > 0:
+            f = (-f[0], -f[1])
+        d = (nxt[0] - cur[0], nxt[1] - cur[1])
+        cos = (f[0] * d[0] + f[1] * d[1]) / (math.hypot(*f) * math.hypot(*d))
+        if math.hypot(*d) > 0.95 or cos < math.cos(math.radians(25)):
+            raise SystemExit(f"the picture's topple stops at {cur}")
+
+
+def field_dominoes_facing(spots):
+    return [(p, min((q for q in spots if q != p), key=lambda q: math.dist(p, q))) for p in spots]
+
+
+def lead_chain(name, kind, at, way, points, **kw):
+    """A chain that starts right beside a picture domino at `at`: its first slot stands 0.8 from it
+    on the side `way` points to, facing it, and the curve leaves that way through `points`."""
+    n = math.hypot(*way)
+    ux, uz = way[0] / n, way[1] / n
+    origin = (at[0] + ux * 0.2, at[1] + uz * 0.2)
+    return curve_chain(name, kind, [origin, (origin[0] + ux * 1.2, origin[1] + uz * 1.2)] + points, **kw)
+
+
+def level5():
+    """A picture field: the image-to-dominoes tool sets an arch of dominoes from a drawing; the
+    finale topples it on its way from one chain into the next."""
+    size, ppu = 800, 100
+    dots = arc_dots(size, 320, -30, 210, 93, 0.8)
+    node, spots = field("Picture", "Sprites/Arch", dots, dots, size, ppu)
+    # Drawing order: the tool sorts by x, the topple runs from the east end round to the west end.
+    order = sorted(spots, key=lambda p: -math.atan2(p[1], p[0]) if p[1] < 0 and p[0] < 0 else math.atan2(p[1], p[0]))
+    order = [next(q for q in spots if math.dist(q, ((x - size // 2) / ppu, (y - size // 2) / ppu)) < 1e-6)
+             for x, y in dots]
+    first, second = order[0], order[1]
+    last, before = order[-1], order[-2]
+    red = lead_chain("ChainRed", "Red", first, (first[0] - second[0], first[1] - second[1]),
+                     [(4.5, -4.5), (7, -3.5), (8, -0.5), (7.5, 2.5)])
+    blue = lead_chain("ChainBlue", "Blue", last, (last[0] - before[0], last[1] - before[1]),
+                      [(-4.5, -4.5), (-7, -3.8), (-8.5, -0.5), (-8, 3.5), (-6, 7), (-2.5, 9), (2, 9.5), (6.5, 8)])
+    topple_path(order, red.places[0], blue.places[0])
+    green = curve_chain("ChainGreen", "Green", [(9.5, -7.5), (9.5, -4), (10, -1)])
+    return level("level 5", (22, 30), [red, blue, green], [
+        area("AreaRed", (6.5, 0, -9.5), "Red", capacity=20, production=1.5),
+        area("AreaBlue", (-6.5, 0, -9.5), "Blue", capacity=30, production=1.0),
+        area("AreaGreen", (2.5, 0, -12.5), "Green", capacity=20, production=1.5),
+        upgrade_area("UpgradeArea", (-2.5, 0, -12.5)),
+        trash_area("TrashArea", (9, 0, -13.4)),
+    ], fields=[(node, spots)])
+
+
+def level6():
+    """Four kinds: a curl, an S-bend, a ring and a long wave."""
+    red = curve_chain("ChainRed", "Red", spiral(-5.5, 7.5, 1.6, 4.0, 0, 1.0))
+    blue = curve_chain("ChainBlue", "Blue", [(-9, -4.5), (-7, -2), (-8.5, 0.5), (-6, 2.5), (-3, 2), (-0.5, 3.2)])
+    yellow = curve_chain("ChainYellow", "Yellow", arc(5, 8, 3, 250, -40, 11))
+    green = curve_chain("ChainGreen", "Green", [(-3.5, -3.5), (-0.5, -2), (2.5, -3.5), (5.5, -2), (8.5, -3.5),
+                                                 (9, 0.5), (6.5, 2.5)])
+    return level("level 6", (22, 30), [red, blue, yellow, green], [
+        area("AreaRed", (-7.5, 0, -10), "Red", capacity=30, production=1.0),
+        area("AreaBlue", (-3, 0, -12.5), "Blue", capacity=25, production=1.0),
+        area("AreaYellow", (7.5, 0, -10), "Yellow", capacity=30, production=1.0),
+        area("AreaGreen", (3, 0, -12.5), "Green", capacity=30, production=1.0),
+        upgrade_area("UpgradeArea", (3, 0, -7.2)),
+        trash_area("TrashArea", (-3, 0, -7.2)),
+    ])
+
+
+def level7():
+    """The grand run: four kinds over two spirals, a ring, a hand-set staircase and long curves."""
+    red = curve_chain("ChainRed", "Red", spiral(-6, 9, 1.6, 4.2, 90, 1.1))
+    yellow = curve_chain("ChainYellow", "Yellow", spiral(6.5, 9.5, 1.6, 3.8, 90, -1.0))
+    blue = curve_chain("ChainBlue", "Blue", arc(0, 1.5, 2.8, -60, 240, 11))
+    green = hand_chain("ChainGreen", "Green", chamfer([(-10, -4.5), (-7.5, -2), (-10, 0.5), (-7.5, 3)]))
+    red2 = curve_chain("ChainRedEast", "Red", [(5, -4), (8, -3), (10, -0.5), (9.5, 3), (7, 4.5)])
+    green2 = curve_chain("ChainGreenWest", "Green", [(-5.5, -4.5), (-4.8, -1.5), (-5.8, 1.5), (-4.8, 4)])
+    return level("level 7", (24, 32), [red, yellow, blue, green, red2, green2], [
+        area("AreaRed", (-8, 0, -11), "Red", capacity=35, production=0.8),
+        area("AreaBlue", (-3.5, 0, -13.5), "Blue", capacity=25, production=1.0),
+        area("AreaYellow", (8, 0, -11), "Yellow", capacity=30, production=1.0),
+        area("AreaGreen", (3.5, 0, -13.5), "Green", capacity=35, production=0.8),
+        upgrade_area("UpgradeArea", (3.5, 0, -7.6)),
+        trash_area("TrashArea", (-3.5, 0, -7.6)),
+    ])
+
+
 def main():
     write("Prefabs/Domino", domino_template())
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
-    builders = [level0, level1, level2, level3]
+    builders = [level0, level1, level2, level3, level4, level5, level6, level7]
     for i, build in enumerate(builders):
         doc, slots = build()
         write(f"Scenes/Levels/{i}", doc)

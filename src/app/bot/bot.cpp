@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdio>
 
 #include "app/bot/nav_grid.h"
 #include "app/touch_log.h"
@@ -123,7 +122,6 @@ void Bot::Step(TouchLog& touches) {
     return;
   }
   if (view_.levelScene != levelScene_) NewLevel();
-  { static int lastFalling = 0; if (view_.falling > lastFalling && view_.playing) std::fprintf(stderr, "FALL %.2f player %.2f %.2f goal %d stick %d routeleft %.2f\n", now, view_.player.x, view_.player.y, static_cast<int>(task_.goal), stick_.down, route_.empty() ? -1.f : route_.Remaining()); lastFalling = view_.falling; }
   // A moment to take in the new level, as a person would.
   if (now - levelStart_ < 0.5) return;
   WatchArrows();
@@ -168,16 +166,9 @@ void Bot::Step(TouchLog& touches) {
   // standing domino, which a one-second stay would push over.
   if (ZoomSoon() && task_.goal != Task::Goal::Hold &&
       (task_.goal == Task::Goal::Fill || InDanger(view_.player, 0.3f)))
-  {  task_ = HoldTask(); std::fprintf(stderr, "HOLD %.2f carried %zu pos %.2f %.2f\n", now, view_.carried.size(), view_.player.x, view_.player.y); }
+    task_ = HoldTask();
   Linger();
-  if (Done(task_)) {
-    task_ = Choose();
-    for (const SlotView& sl : view_.slots) std::fprintf(stderr, "%c", sl.open ? 'o' : 'X');
-    for (Handle h : task_.slots) if (auto* sv = FindSlot(view_, h)) std::fprintf(stderr, " [%.2f,%.2f]", sv->position.x, sv->position.y);
-    for (const DominoView& d : view_.dominoes) std::fprintf(stderr, " (%.1f,%.1f)", d.position.x, d.position.y);
-    std::fprintf(stderr, "\n");
-    std::fprintf(stderr, "TRACE %.2f goal %d target %d slots %zu carried %zu pos %.2f %.2f step %d bal %d standing %zu fallen %d\n", now, static_cast<int>(task_.goal), task_.target, task_.slots.size(), view_.carried.size(), view_.player.x, view_.player.y, view_.onboardingStep, view_.balance, view_.dominoes.size(), view_.fallen);
-  }
+  if (Done(task_)) task_ = Choose();
   Drive(task_);
 }
 
@@ -207,9 +198,10 @@ void Bot::WatchArrows() {
       zooms_.push_back({arrow.id, (firstSight ? levelStart_ : now) + arrow.delay});
     } else if (!arrow.shown && wasShown) {
       // Completed before its delay ran out: no swing comes.
-      zooms_.erase(std::remove_if(zooms_.begin(), zooms_.end(),
-                                  [&](const PendingZoom& z) { return z.arrow == arrow.id && z.at > now; }),
-                   zooms_.end());
+      zooms_.erase(
+          std::remove_if(zooms_.begin(), zooms_.end(),
+                         [&](const PendingZoom& z) { return z.arrow == arrow.id && z.at > now; }),
+          zooms_.end());
     }
     if (firstSight) {
       arrowsShown_.push_back({arrow.id, arrow.shown});
@@ -237,8 +229,7 @@ bool Bot::InDanger(Ground at, float margin) const {
 int Bot::Reserved(Kind kind) const {
   // Until the onboarding has had its topple and its coins, the level must not end:
   // one slot of its chain stays open.
-  if (view_.onboardingStep < 0 || view_.onboardingStep >= 4 || view_.onboardingChain < 0)
-    return 0;
+  if (view_.onboardingStep < 0 || view_.onboardingStep >= 4 || view_.onboardingChain < 0) return 0;
   for (const SlotView& slot : view_.slots)
     if (slot.chain == view_.onboardingChain) return slot.kind == kind ? 1 : 0;
   return 0;
@@ -289,7 +280,8 @@ Bot::Task Bot::Choose() {
     }
   }
 
-  if (useful > 0 && (room == 0 || uncovered == 0 || lastWasCollect_)) {
+  // Set what is carried before topping the stack up, unless there is much room.
+  if (useful > 0 && (room < std::max(3, view_.capacity / 3) || uncovered == 0 || lastWasCollect_)) {
     Task fill = FillTask();
     if (fill.goal != Task::Goal::None) {
       lastWasCollect_ = false;
@@ -301,7 +293,7 @@ Bot::Task Bot::Choose() {
       for (const AreaView& area : view_.areas)
         if (area.use == AreaView::Use::Upgrade) return StandTask(Task::Goal::Upgrade, area.volume);
     }
-    if (useless > 0 && room < uncovered) {
+    if (useless > 0 && room < std::min(uncovered, view_.capacity)) {
       for (const AreaView& area : view_.areas)
         if (area.use == AreaView::Use::Trash) return StandTask(Task::Goal::Trash, area.volume);
     }
@@ -366,7 +358,9 @@ Bot::Task Bot::FillTask() {
   Task best;
   float bestCost = 1e9f;
   for (const std::vector<int>& line : Lines(view_.slots)) {
-    auto slot = [&](size_t i) -> const SlotView& { return view_.slots[static_cast<size_t>(line[i])]; };
+    auto slot = [&](size_t i) -> const SlotView& {
+      return view_.slots[static_cast<size_t>(line[i])];
+    };
     for (size_t a = 0; a < line.size();) {
       if (!slot(a).open) {
         ++a;
@@ -383,7 +377,9 @@ Bot::Task Bot::FillTask() {
         for (int forward = 1; forward >= 0; --forward) {
           const size_t end = forward ? a : b;
           if (Avoided(slot(end).id)) continue;
-          const float cost = Distance(slot(end).position, view_.player);
+          // Near, and long: a trip's dominoes go down in as few runs as they can.
+          const float cost =
+              Distance(slot(end).position, view_.player) - 0.5f * static_cast<float>(m);
           if (cost >= bestCost) continue;
           bestCost = cost;
           best = Task{};
@@ -396,7 +392,8 @@ Bot::Task Bot::FillTask() {
             walked.push_back(slot(i).position);
           }
           // On out of the last slot: along the line, or away from the one before it.
-          const size_t last = forward ? a + static_cast<size_t>(m - 1) : b - static_cast<size_t>(m - 1);
+          const size_t last =
+              forward ? a + static_cast<size_t>(m - 1) : b - static_cast<size_t>(m - 1);
           const bool hasNext = forward ? last + 1 < line.size() : last > 0;
           const bool hasPrevious = forward ? last > 0 : last + 1 < line.size();
           if (hasNext) {
@@ -539,9 +536,8 @@ Route Bot::Plan(Task& task) {
     case Task::Goal::Upgrade:
     case Task::Goal::Trash: {
       const float inset = task.goal == Task::Goal::Collect ? 0.35f : 0.45f;
-      const auto spot = grid->Nearest(from, 40, [&](Ground p) {
-        return task.volume.Depth(p) >= inset && !InDanger(p, 0.2f);
-      });
+      const auto spot = grid->Nearest(
+          from, 40, [&](Ground p) { return task.volume.Depth(p) >= inset && !InDanger(p, 0.2f); });
       if (!spot) return {};
       task.spot = *spot;
       return Route(grid->Path(from, task.spot));
@@ -661,7 +657,6 @@ void Bot::Drive(Task& task) {
     if (checkLeft_ - left < 0.3f && Distance(at, checkFrom_) < 0.3f && tilt >= 1) {
       // Pressed against something: plan again from here, and back off if it keeps happening.
       task.routed = false;
-      std::fprintf(stderr, "STUCK %.2f at %.2f %.2f\n", now, at.x, at.y);
       if (++stuck_ >= 3) {
         stuck_ = 0;
         escape_ = Normalized(checkFrom_ - aim);
@@ -695,7 +690,6 @@ bool Bot::Linger() {
   // It leans away when walked up to; a second's stay would push it over. Step away.
   if (!longest || now - since < 0.7) return false;
   escape_ = Normalized(view_.player - longest->position);
-  std::fprintf(stderr, "LINGER %.2f at %.2f %.2f domino %.2f %.2f\n", now, view_.player.x, view_.player.y, longest->position.x, longest->position.y);
   escapeUntil_ = now + 0.25;
   task_.routed = false;
   task_.arrived = -1;
@@ -707,9 +701,9 @@ void Bot::Shop() {
   if (now - panelShown_ < 0.4 || frame_ <= tapUpFrame_ || now < tapReady_) return;
   if (view_.upgradeHint) {
     // The hint holds the player until a button is pressed; one that buys is best.
-    const ButtonView& button =
-        view_.buyCapacity.interactable || !view_.buySpeed.interactable ? view_.buyCapacity
-                                                                        : view_.buySpeed;
+    const ButtonView& button = view_.buyCapacity.interactable || !view_.buySpeed.interactable
+                                   ? view_.buyCapacity
+                                   : view_.buySpeed;
     Tap(button, now - panelShown_);
     return;
   }
@@ -748,7 +742,8 @@ void Bot::Lift() {
 }
 
 bool Bot::Tap(const ButtonView& button, double shownFor) {
-  if (!button.shown || shownFor < 0 || frame_ <= tapUpFrame_ || view_.time < tapReady_) return false;
+  if (!button.shown || shownFor < 0 || frame_ <= tapUpFrame_ || view_.time < tapReady_)
+    return false;
   tapAt_ = {std::round(button.centre.x), std::round(button.centre.y)};
   touches_->Press(kTapFinger, tapAt_);
   tapUpFrame_ = frame_ + 2;

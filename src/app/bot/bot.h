@@ -35,10 +35,10 @@ class Bot {
   struct Task {
     enum class Goal { None, Collect, Fill, Upgrade, Trash, Push, Hold };
     Goal goal = Goal::None;
-    Footprint volume;  // the area to stand in
-    Ground spot;       // where to stop, for the goals that stand somewhere
-    Ground approach;   // Push: the place from which to walk up to the domino
-    Ground heading;    // Fill: the way the character walks on out of the last slot
+    Footprint volume;     // the area to stand in
+    Ground spot;          // where to stop, for the goals that stand somewhere
+    Ground approach;      // Push: the place from which to walk up to the domino
+    Ground heading;       // Fill: the way the character walks on out of the last slot
     bool settle = false;  // Hold: until fallen dominoes have been cleared away
     double until = 0;     // Hold: at least this long
     Kind kind = nullptr;
@@ -103,7 +103,7 @@ class Bot {
   std::vector<std::pair<Platform::Handle, double>> avoid_;  // slots found out of reach, until
   double escapeUntil_ = -1;
   Ground escape_;
-  double tapReady_ = 0;   // no new tap before this time
+  double tapReady_ = 0;  // no new tap before this time
   double nextShown_ = -1, toppleShown_ = -1, panelShown_ = -1;
   std::vector<std::pair<Platform::Handle, bool>> arrowsShown_;
   std::vector<PendingZoom> zooms_;

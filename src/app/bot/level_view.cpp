@@ -4,10 +4,10 @@
 
 #include "core/game_controller.h"
 #include "core/save_keys.h"
+#include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_creator_test.h"
-#include "domino/domino_asset.h"
 #include "domino/domino_slot_controller.h"
 #include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
@@ -61,8 +61,7 @@ long long PriceAt(int level) {
 
 bool Carried(const GameObject& object) {
   for (const GameObject* go = &object; go; go = go->parent())
-    if (const auto* stackable = go->GetComponent<PlayerStackObject>())
-      return stackable->isStacked;
+    if (const auto* stackable = go->GetComponent<PlayerStackObject>()) return stackable->isStacked;
   return false;
 }
 

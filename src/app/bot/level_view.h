@@ -16,7 +16,7 @@ class UpgradeUIController;
 namespace Platform {
 class World;
 class BoxCollider;
-}
+}  // namespace Platform
 namespace Quillfen::Core {
 class AreaArrowController;
 }

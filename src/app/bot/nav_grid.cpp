@@ -33,7 +33,8 @@ void NavGrid::ForCellsNear(const Footprint& shape, float reach, Fn&& fn) {
   shape.Bounds(&lo, &hi);
   const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - reach - min_.x) / cell_)));
   const int y0 = std::max(0, static_cast<int>(std::floor((lo.y - reach - min_.y) / cell_)));
-  const int x1 = std::min(width_ - 1, static_cast<int>(std::floor((hi.x + reach - min_.x) / cell_)));
+  const int x1 =
+      std::min(width_ - 1, static_cast<int>(std::floor((hi.x + reach - min_.x) / cell_)));
   const int y1 =
       std::min(height_ - 1, static_cast<int>(std::floor((hi.y + reach - min_.y) / cell_)));
   for (int y = y0; y <= y1; ++y) {
@@ -122,7 +123,7 @@ std::vector<Ground> NavGrid::Path(Ground from, Ground to) const {
   };
   best[static_cast<size_t>(s)] = 0;
   frontier.push({heuristic(s), s});
-  static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+  static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
                                        {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   while (!frontier.empty()) {
     const int i = frontier.top().second;
@@ -138,8 +139,8 @@ std::vector<Ground> NavGrid::Path(Ground from, Ground to) const {
       if (closed_[static_cast<size_t>(j)] || done[static_cast<size_t>(j)]) continue;
       const bool diagonal = step[0] && step[1];
       // No squeezing past a corner diagonally.
-      if (diagonal &&
-          (closed_[static_cast<size_t>(Index(nx, y))] || closed_[static_cast<size_t>(Index(x, ny))]))
+      if (diagonal && (closed_[static_cast<size_t>(Index(nx, y))] ||
+                       closed_[static_cast<size_t>(Index(x, ny))]))
         continue;
       const float length = (diagonal ? 1.41421356f : 1.0f) * cell_;
       const float g2 = best[static_cast<size_t>(i)] + length * (1 + cost_[static_cast<size_t>(j)]);

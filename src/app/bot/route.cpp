@@ -16,8 +16,8 @@ Route::Route(std::vector<Ground> points) : points_(std::move(points)) {
 
 Ground Route::At(float arc) const {
   if (arc >= arc_.back()) return points_.back();
-  const size_t i = static_cast<size_t>(std::upper_bound(arc_.begin(), arc_.end(), arc) -
-                                       arc_.begin());
+  const size_t i =
+      static_cast<size_t>(std::upper_bound(arc_.begin(), arc_.end(), arc) - arc_.begin());
   const float span = arc_[i] - arc_[i - 1];
   const float t = span > 0 ? (arc - arc_[i - 1]) / span : 0;
   return LerpUnclamped(points_[i - 1], points_[i], t);
@@ -35,8 +35,7 @@ Ground Route::Aim(Ground at, float lookahead) {
     const Ground ab = b - a;
     const float length = SqrMagnitude(ab);
     float t = length > 0 ? std::clamp(Dot(at - a, ab) / length, 0.0f, 1.0f) : 0.0f;
-    if (i == first && length > 0)
-      t = std::max(t, (from - arc_[i]) / (arc_[i + 1] - arc_[i]));
+    if (i == first && length > 0) t = std::max(t, (from - arc_[i]) / (arc_[i + 1] - arc_[i]));
     const float d = Distance(at, a + ab * t);
     if (d < bestDistance - 1e-4f) {
       bestDistance = d;

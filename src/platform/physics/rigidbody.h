@@ -49,14 +49,14 @@ class Rigidbody : public Reflect<Rigidbody> {
   void SetUseGravity(bool useGravity);
   int constraints() const { return constraints_; }
   void SetConstraints(int constraints);
-  // Fraction of the speed lost per second, roughly, for small values.
+  // The speed falls by a factor of e^-drag each second.
   float drag() const { return drag_; }
   void SetDrag(float drag);
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float angularDrag);
 
-  // Frozen axes are masked out. A kinematic body keeps zero velocity; its speed
-  // comes from its moves.
+  // Frozen axes are masked out. Setting them does nothing to a kinematic body,
+  // whose speed comes from its moves.
   Vec3 velocity() const;
   void SetVelocity(Vec3 velocity);
   // Radians per second about each world axis.

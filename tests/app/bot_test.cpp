@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the game binary with its standard output and error captured.
+Outcome Dominoes(const std::string& args) {
+  const std::string command = std::string(DOMINOES_BINARY_DIR "/bin/dominoes ") + args + " 2>&1";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+int LevelCount() {
+  int n = 0;
+  while (fs::exists(DOMINOES_SOURCE_DIR "/assets/Scenes/Levels/" + std::to_string(n) + ".json"))
+    ++n;
+  return n;
+}
+
+// One line of a run's report.
+struct Played {
+  int index = 0;
+  double seconds = 0;
+  int dominoes = 0;
+  int coins = 0;
+  int upgrades = 0;
+  int spent = 0;
+  std::string line;  // up to the wall time, which differs from run to run
+};
+
+std::vector<Played> Lines(const std::string& output) {
+  static const std::regex kLine(
+      R"(^(level (\d+): ([0-9.]+) s, dominoes (\d+), coins \+(\d+), upgrades (\d+) \(-(\d+)\)), wall)");
+  std::vector<Played> out;
+  std::istringstream lines(output);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_search(line, m, kLine)) continue;
+    out.push_back({std::stoi(m[2]), std::stod(m[3]), std::stoi(m[4]), std::stoi(m[5]),
+                   std::stoi(m[6]), std::stoi(m[7]), m[1]});
+  }
+  return out;
+}
+
+std::map<std::string, int> Save(const fs::path& dir) {
+  std::map<std::string, int> keys;
+  std::istringstream lines(Dominoes("--print-save --data-dir " + dir.string()).output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) keys[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+  }
+  return keys;
+}
+
+class BotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("dominoes-bot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Fresh(const std::string& name) {
+    fs::create_directories(dir_ / name);
+    return dir_ / name;
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(BotTest, FromAFreshSaveTheBotCompletesEveryLevelAndEarnsWhatItToppled) {
+  const int levels = LevelCount();
+  const fs::path data = Fresh("save");
+  const Outcome run = Dominoes("--headless --bot --levels " + std::to_string(levels) +
+                               " --data-dir " + data.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<Played> played = Lines(run.output);
+  ASSERT_EQ(static_cast<int>(played.size()), levels) << run.output;
+  int toppled = 0, spent = 0;
+  for (int i = 0; i < levels; ++i) {
+    const Played& p = played[static_cast<size_t>(i)];
+    EXPECT_EQ(p.index, i);
+    EXPECT_THAT(p.seconds, ::testing::AllOf(::testing::Ge(30.0), ::testing::Le(150.0))) << p.line;
+    EXPECT_EQ(p.coins, p.dominoes) << p.line;
+    toppled += p.dominoes;
+    spent += p.spent;
+  }
+  EXPECT_THAT(run.output, HasSubstr("played " + std::to_string(levels) + " levels"));
+  const auto save = Save(data);
+  EXPECT_EQ(save.at("level"), levels);
+  EXPECT_EQ(save.at("onboardstep"), 5);
+  EXPECT_EQ(save.at("hardCurrency"), toppled - spent);
+  // Later levels have more slots than a trip can take: the bot had to buy capacity.
+  EXPECT_GE(save.at("capacityLevel"), 3);
+}
+
+TEST_F(BotTest, ARecordedRunPlaysBackToTheSameLevelsAndTheSameSave) {
+  const fs::path played = Fresh("played"), replayed = Fresh("replayed");
+  const fs::path touches = dir_ / "run.touches";
+  const Outcome run = Dominoes("--headless --bot --levels 2 --data-dir " + played.string() +
+                               " --record " + touches.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const Outcome replay = Dominoes("--headless --levels 2 --data-dir " + replayed.string() +
+                                  " --touches " + touches.string());
+  ASSERT_EQ(replay.status, 0) << replay.output;
+
+  std::vector<std::string> original, again;
+  for (const Played& p : Lines(run.output)) original.push_back(p.line);
+  for (const Played& p : Lines(replay.output)) again.push_back(p.line);
+  ASSERT_EQ(original.size(), 2u) << run.output;
+  EXPECT_EQ(again, original);
+  const auto save = Save(played);
+  EXPECT_EQ(Save(replayed), save);
+  EXPECT_EQ(save.at("level"), 2);
+}
+
+TEST_F(BotTest, ConflictingOrBadBotOptionsAreRefused) {
+  struct Case {
+    const char* args;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"--headless --bot --touches x.touches", "both want to play"},
+                        Case{"--headless --levels 0", "--levels needs a number"},
+                        Case{"--headless --levels", "--levels needs a number"}}) {
+    const Outcome run = Dominoes(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;
+  }
+}
+
+TEST_F(BotTest, LevelsThatAreNotCompletedFailTheRun) {
+  // Nobody plays: the first level cannot end within the time given.
+  const Outcome run =
+      Dominoes("--headless --levels 1 --seconds 20 --data-dir " + Fresh("idle").string());
+  EXPECT_NE(run.status, 0);
+  EXPECT_THAT(run.output, HasSubstr("level 0 was not completed"));
+}

@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <set>
+
+#include "domino/domino_asset.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_creator_test.h"
+#include "domino/domino_slot_controller.h"
+#include "game/game_fixture.h"
+#include "guidance/on_boarding_controller.h"
+#include "level/level_selector.h"
+#include "platform/camera/camera.h"
+#include "platform/ui/button.h"
+#include "stack/player_stack_object.h"
+#include "stack/stack_area_controller.h"
+#include "stack/trash_area_controller.h"
+#include "upgrade/upgrade_ui_controller.h"
+
+using namespace Platform;
+using Quillfen::LevelModule::LevelSelector;
+
+namespace {
+
+std::vector<int> LevelIndices() {
+  std::vector<int> out;
+  for (int i = 0; std::filesystem::exists(DOMINOES_SOURCE_DIR "/assets/Scenes/Levels/" +
+                                          std::to_string(i) + ".json");
+       ++i)
+    out.push_back(i);
+  return out;
+}
+
+}  // namespace
+
+// The levels as they ship, each played to its finale with every slot set.
+class LevelsTest : public GameFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { BootToLevel({{"level", GetParam()}, {"onboardstep", 5}}); }
+  int SlotCount() {
+    int slots = 0;
+    for (auto* chain : world().FindObjectsOfType<DominoChainController>())
+      slots += chain->slotCount();
+    return slots;
+  }
+  // The dominoes that can fall: those set into slots and those of picture fields.
+  std::vector<DominoController*> Standing() {
+    std::vector<DominoController*> out;
+    for (auto* domino : world().FindObjectsOfType<DominoController>())
+      if (domino->playerStackObject && domino->playerStackObject->locked) out.push_back(domino);
+    return out;
+  }
+};
+
+TEST_P(LevelsTest, TheFinaleShowsEveryDominoAndToppleFellsThemAllAndCompletesTheLevel) {
+  const int slots = SlotCount();
+  ASSERT_GT(slots, 0);
+  ASSERT_EQ(SetDominoes(slots), slots);
+  Frames(1);
+  GameObject* finish = world().Find("FinishTrigger");
+  ASSERT_TRUE(finish->activeSelf());
+  Seconds(1.5f);  // the view has swung to the level's camera
+
+  const Camera& camera = *Find<Camera>();
+  const std::vector<DominoController*> standing = Standing();
+  ASSERT_GE(static_cast<int>(standing.size()), slots);
+  std::vector<Vec3> shown;
+  for (auto* domino : standing) {
+    shown.push_back(domino->transform().position());
+    shown.push_back(domino->transform().TransformPoint({0, 1, 0}));
+  }
+  for (auto* area : world().FindObjectsOfType<Quillfen::StackModule::StackAreaController>())
+    shown.push_back(area->transform().position());
+  for (const Vec3& at : shown) {
+    const Vec3 screen = camera.WorldToScreenPoint(at);
+    EXPECT_GT(screen.z, 0);
+    EXPECT_THAT(screen.x, ::testing::AllOf(::testing::Ge(0.0f), ::testing::Le(1080.0f))) << at.x;
+    EXPECT_THAT(screen.y, ::testing::AllOf(::testing::Ge(0.0f), ::testing::Le(1920.0f))) << at.z;
+  }
+
+  int completions = 0;
+  LevelSelector::instance->OnLevelComplete.AddListener([&] { ++completions; });
+  finish->GetComponentInChildren<Button>()->onClick.Invoke();
+  for (int frame = 0; frame < 60 * 60 && !completions; ++frame) Frames(1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(save().GetInt("level"), GetParam() + 1);
+  int left = 0;
+  for (auto* domino : standing) left += !domino->isBroken;
+  EXPECT_EQ(left, 0) << "of " << standing.size() << " dominoes";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelsTest, ::testing::ValuesIn(LevelIndices()));
+
+// The set as a whole: it grows, every kind can be fetched, and the layouts vary.
+class LevelSetTest : public GameFixture {};
+
+TEST_F(LevelSetTest, LevelsGrowAndEachHasWhatItsChainsNeed) {
+  struct Seen {
+    int slots = 0;
+    size_t kinds = 0;
+    int fieldDominoes = 0;
+    bool onboarding = false;
+    int handPlaced = 0;
+  };
+  std::vector<Seen> levels;
+  for (int index : LevelIndices()) {
+    BootToLevel({{"level", index}, {"onboardstep", 5}});
+    Seen seen;
+    std::set<const void*> chainKinds, areaKinds;
+    for (auto* chain : world().FindObjectsOfType<DominoChainController>()) {
+      seen.slots += chain->slotCount();
+      chainKinds.insert(chain->dominoAsset.get());
+      for (const auto& square : chain->squares)
+        seen.handPlaced += square->parent() == chain->gameObject().GetChild(1);
+    }
+    for (auto* area : world().FindObjectsOfType<DominoStackAreaController>())
+      areaKinds.insert(area->dominoAsset.get());
+    seen.kinds = chainKinds.size();
+    EXPECT_EQ(chainKinds, areaKinds) << "level " << index;
+    EXPECT_EQ(world().FindObjectsOfType<UpgradeTriggerController>().size(), 1u) << index;
+    EXPECT_EQ(world().FindObjectsOfType<Quillfen::StackModule::TrashAreaController>().size(), 1u)
+        << index;
+    for (auto* field : world().FindObjectsOfType<DominoCreatorTest>()) {
+      for (const auto& domino : field->dominos) {
+        // Plain copies standing in the field: no slot holds them.
+        EXPECT_FALSE(domino->GetComponent<DominoController>()->dominoSlotController);
+        EXPECT_TRUE(domino->GetComponent<Quillfen::StackModule::PlayerStackObject>()->locked);
+      }
+      seen.fieldDominoes += static_cast<int>(field->dominos.size());
+    }
+    seen.onboarding = Find<OnBoardingController>() != nullptr;
+    levels.push_back(seen);
+  }
+  ASSERT_GE(levels.size(), 6u);
+  EXPECT_TRUE(levels[0].onboarding);
+  int fields = 0, withHandPlacedRows = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_THAT(levels[i].kinds, ::testing::AllOf(::testing::Ge(1u), ::testing::Le(4u))) << i;
+    if (i > 0) {
+      EXPECT_GT(levels[i].slots, levels[i - 1].slots) << "level " << i;
+    }
+    fields += levels[i].fieldDominoes > 0;
+    // More than a trigger domino per chain placed by hand: a row set by hand.
+    withHandPlacedRows += levels[i].handPlaced > 8;
+  }
+  EXPECT_EQ(levels.back().kinds, 4u);
+  EXPECT_GE(fields, 1);
+  EXPECT_GE(withHandPlacedRows, 1);
+}
