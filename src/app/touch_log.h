@@ -22,7 +22,6 @@ class TouchLog {
   void Release(int finger, Platform::Vec2 position);
   void Apply(const Platform::TouchEvent& event);
 
-  const std::vector<Platform::TouchEvent>& events() const { return events_; }
   bool Write(const std::string& path, std::string* error) const;
 
   // A time, in whole microseconds, that a script player reaches at the start of

@@ -40,6 +40,9 @@ GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last part of SDL in use also lets go of what SDL holds for itself (its D-Bus
+  // connection among others).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void GlWindow::DrawableSize(int* width, int* height) const {

@@ -134,8 +134,8 @@ TEST_F(CliTest, ATouchScriptSteersTheCharacterAndTheDumpShowsWhereItWentAndWhich
                             "4.55 move 0 740 700\n"
                             "5.55 up 0 740 700\n";
   const fs::path dump = dir_ / "world.json";
-  const Outcome run = Dominoes("--headless --seconds 6 " + Data() + " --touches " + touches.string() +
-                               " --dump " + dump.string());
+  const Outcome run = Dominoes("--headless --seconds 6 " + Data() + " --touches " +
+                               touches.string() + " --dump " + dump.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const auto world = nlohmann::json::parse(std::ifstream(dump));
   const nlohmann::json* player = nullptr;
@@ -151,7 +151,8 @@ TEST_F(CliTest, ATouchScriptSteersTheCharacterAndTheDumpShowsWhereItWentAndWhich
 TEST_F(CliTest, ABadTouchScriptIsRefusedWithItsLine) {
   const fs::path touches = dir_ / "bad.touches";
   std::ofstream(touches) << "0.5 down 0 10 10\n0.6 wiggle 0 10 10\n";
-  const Outcome run = Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
+  const Outcome run =
+      Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.output, HasSubstr("bad.touches:2: unknown event \"wiggle\""));
 }

@@ -594,25 +594,20 @@ def picture(sprite, size, dots, line):
     png(sprite + ".png", size, size, pixel)
 
 
-def field_dominoes(dots, ppu, size):
-    """Where the tool puts the dominoes of the picture's white pixels: x / ppu - (W div 2) / ppu,
-    each facing its nearest neighbour (ties to the one first by x)."""
-    spots = sorted([(x / ppu - (size // 2) / ppu, y / ppu - (size // 2) / ppu) for x, y in dots],
-                   key=lambda p: p[0])
-    facing = []
-    for p in spots:
-        nearest = min((q for q in spots if q != p), key=lambda q: math.dist(p, q))
-        facing.append((p, nearest))
-    return facing
+def field_spots(dots, ppu, size):
+    """Where the tool stands a domino for each white pixel of a `size` square picture:
+    x / ppu - (size div 2) / ppu, and likewise for z; the picture's centre is the world origin."""
+    return [(x / ppu - (size // 2) / ppu, y / ppu - (size // 2) / ppu) for x, y in dots]
 
 
-def field(name, sprite, dots, line, size, ppu=100):
-    """The image-to-dominoes tool over a picture of `size` pixels square, centred on the world origin."""
-    picture(sprite, size, dots, line)
+def field(name, sprite, dots, size, ppu=100):
+    """The image-to-dominoes tool over a picture drawn through `dots`; their dominoes' places,
+    in drawing order."""
+    picture(sprite, size, dots, dots)
     node = obj(name, [c("DominoCreatorTest", dominoSample="Prefabs/Domino", spriteRenderer=f"#{name}/Picture")],
                [obj("Picture", [c("SpriteRenderer", sprite=sprite, pixelsPerUnit=ppu)],
                     position=(0, 0.02, 0), rotation=(90, 0, 0))])
-    return node, [p for p, _ in field_dominoes(dots, ppu, size)]
+    return node, field_spots(dots, ppu, size)
 
 
 # ---------------------------------------------------------------- checks and framing
@@ -620,11 +615,11 @@ def field(name, sprite, dots, line, size, ppu=100):
 def frame_camera(points, pitch=56, fov=55, aspect=1080 / 1920, margin=1.0):
     """A camera looking along +z, pitched down, that sees every point (x, z) from the ground to
     a domino's height, from as close as it can."""
-    th = math.radians(pitch)
-    fwd = (0, -math.sin(th), math.cos(th))
-    up = (0, math.cos(th), math.sin(th))
-    tv = math.tan(math.radians(fov / 2))
-    th_ = tv * aspect
+    down = math.radians(pitch)
+    fwd = (0, -math.sin(down), math.cos(down))
+    up = (0, math.cos(down), math.sin(down))
+    tan_v = math.tan(math.radians(fov / 2))
+    tan_h = tan_v * aspect
     xs = [p[0] for p in points]
     cx = (min(xs) + max(xs)) / 2
     pts = []
@@ -639,7 +634,7 @@ def frame_camera(points, pitch=56, fov=55, aspect=1080 / 1920, margin=1.0):
             depth = v[0] * fwd[0] + v[1] * fwd[1] + v[2] * fwd[2]
             if depth <= 0.5:
                 return False
-            if abs(v[0]) / depth > th_ or abs(v[1] * up[1] + v[2] * up[2]) / depth > tv:
+            if abs(v[0]) / depth > tan_h or abs(v[1] * up[1] + v[2] * up[2]) / depth > tan_v:
                 return False
         return True
 
@@ -666,12 +661,13 @@ PLAYER_START = (0, -7)  # where the main scene's player stands at every level st
 
 
 def check(name, size, chains, stands, fields=()):
-    """Faults a player would meet: slots too close to another chain, to a wall, to where the
-    player stands still, or a picture domino too far from its neighbour to be knocked over."""
+    """Faults a player would meet: slots too close to a wall, to another chain or to another
+    stretch of their own, to where the player stands still or starts; areas that overlap or
+    stand outside the walls; picture dominoes next to an area."""
     problems = []
     hw, hd = size[0] / 2, size[1] / 2
     for i, ch in enumerate(chains):
-        for p in ch.places:
+        for k, p in enumerate(ch.places):
             if abs(p[0]) > hw - 0.9 or abs(p[1]) > hd - 0.9:
                 problems.append(f"{ch.node['name']}: slot {p} is too close to a wall")
             for other in chains[i + 1:]:
@@ -681,7 +677,7 @@ def check(name, size, chains, stands, fields=()):
             for label, (x, z), half in stands:
                 if abs(p[0] - x) < half + 1.2 and abs(p[1] - z) < half + 1.2:
                     problems.append(f"{ch.node['name']}: slot {p} is too close to {label}")
-            for q in ch.places[ch.places.index(p) + 5:]:
+            for q in ch.places[k + 5:]:
                 if math.dist(p, q) < 1.5:
                     problems.append(f"{ch.node['name']} passes too close to itself at {p}")
             if math.dist(p, PLAYER_START) < 1.6:
@@ -832,25 +828,21 @@ def arc_dots(size, radius, a0, a1, first_gap, shrink):
 
 
 def topple_path(spots, start_hitter, end_next):
-    """Checks that a topple entering the picture's dominoes from `start_hitter` runs through all of
-    them in order and on into `end_next`: each falls away from its hitter along its own facing
-    (towards its nearest neighbour), and must sweep into the next one."""
-    facing = dict(field_dominoes_facing(spots))
+    """Checks that a topple entering the picture's dominoes (in drawing order) from `start_hitter`
+    runs through all of them and on into `end_next`. Each faces its nearest neighbour (the gaps
+    shrink along the drawing, so there are no ties), falls away from its hitter along that facing,
+    and must sweep into the next one."""
     path = [start_hitter] + spots + [end_next]
     for i in range(1, len(path) - 1):
         prev, cur, nxt = path[i - 1], path[i], path[i + 1]
-        f = facing[cur]
-        f = (f[0] - cur[0], f[1] - cur[1])
+        near = min((q for q in spots if q != cur), key=lambda q: math.dist(cur, q))
+        f = (near[0] - cur[0], near[1] - cur[1])
         if (prev[0] - cur[0]) * f[0] + (prev[1] - cur[1]) * f[1] > 0:
             f = (-f[0], -f[1])
         d = (nxt[0] - cur[0], nxt[1] - cur[1])
         cos = (f[0] * d[0] + f[1] * d[1]) / (math.hypot(*f) * math.hypot(*d))
         if math.hypot(*d) > 0.95 or cos < math.cos(math.radians(25)):
             raise SystemExit(f"the picture's topple stops at {cur}")
-
-
-def field_dominoes_facing(spots):
-    return [(p, min((q for q in spots if q != p), key=lambda q: math.dist(p, q))) for p in spots]
 
 
 def lead_chain(name, kind, at, way, points, **kw):
@@ -866,19 +858,13 @@ def level5():
     """A picture field: the image-to-dominoes tool sets an arch of dominoes from a drawing; the
     finale topples it on its way from one chain into the next."""
     size, ppu = 800, 100
-    dots = arc_dots(size, 320, -30, 210, 93, 0.8)
-    node, spots = field("Picture", "Sprites/Arch", dots, dots, size, ppu)
-    # Drawing order: the tool sorts by x, the topple runs from the east end round to the west end.
-    order = sorted(spots, key=lambda p: -math.atan2(p[1], p[0]) if p[1] < 0 and p[0] < 0 else math.atan2(p[1], p[0]))
-    order = [next(q for q in spots if math.dist(q, ((x - size // 2) / ppu, (y - size // 2) / ppu)) < 1e-6)
-             for x, y in dots]
-    first, second = order[0], order[1]
-    last, before = order[-1], order[-2]
-    red = lead_chain("ChainRed", "Red", first, (first[0] - second[0], first[1] - second[1]),
+    node, spots = field("Picture", "Sprites/Arch", arc_dots(size, 320, -30, 210, 93, 0.8), size, ppu)
+    # The topple runs from the arch's east foot round to its west foot.
+    red = lead_chain("ChainRed", "Red", spots[0], (spots[0][0] - spots[1][0], spots[0][1] - spots[1][1]),
                      [(4.5, -4.5), (7, -3.5), (8, -0.5), (7.5, 2.5)])
-    blue = lead_chain("ChainBlue", "Blue", last, (last[0] - before[0], last[1] - before[1]),
+    blue = lead_chain("ChainBlue", "Blue", spots[-1], (spots[-1][0] - spots[-2][0], spots[-1][1] - spots[-2][1]),
                       [(-4.5, -4.5), (-7, -3.8), (-8.5, -0.5), (-8, 3.5), (-6, 7), (-2.5, 9), (2, 9.5), (6.5, 8)])
-    topple_path(order, red.places[0], blue.places[0])
+    topple_path(spots, red.places[0], blue.places[0])
     green = curve_chain("ChainGreen", "Green", [(9.5, -7.5), (9.5, -4), (10, -1)])
     return level("level 5", (22, 30), [red, blue, green], [
         area("AreaRed", (6.5, 0, -9.5), "Red", capacity=20, production=1.5),

@@ -129,13 +129,13 @@ void Bot::Step(TouchLog& touches) {
   if (view_.next.shown) {
     Lift();
     if (nextShown_ < 0) nextShown_ = now;
-    if (!nextTapped_ && now - nextShown_ >= 1.0) nextTapped_ = Tap(view_.next, now - nextShown_);
+    if (!nextTapped_ && now - nextShown_ >= 1.0) nextTapped_ = Tap(view_.next);
     return;
   }
   if (view_.topple.shown && !view_.playing) {
     Lift();
     if (toppleShown_ < 0) toppleShown_ = now;
-    if (!toppleTapped_ && now - toppleShown_ >= 0.6) toppleTapped_ = Tap(view_.topple, 1);
+    if (!toppleTapped_ && now - toppleShown_ >= 0.6) toppleTapped_ = Tap(view_.topple);
     return;
   }
   toppleShown_ = -1;
@@ -259,12 +259,11 @@ Bot::Task Bot::Choose() {
   const int useless = held - useful;
   const int room = std::max(0, view_.capacity - held);
 
-  if (view_.onboardingStep == 4) {
-    for (const AreaView& area : view_.areas)
-      if (area.use == AreaView::Use::Upgrade) return StandTask(Task::Goal::Upgrade, area.volume);
-  }
+  // The onboarding's last steps: a topple that earns enough for an upgrade, then the
+  // upgrade area, where the hint holds the player until a button is pressed.
   const int step = view_.onboardingStep;
-  if ((step == 2 || step == 3) && (step == 2 || view_.balance < kOnboardingCoins)) {
+  if (step == 4) return AtArea(AreaView::Use::Upgrade, Task::Goal::Upgrade);
+  if (step == 2 || (step == 3 && view_.balance < kOnboardingCoins)) {
     if (view_.falling > 0 || view_.fallen > 0) {
       Task hold = HoldTask();
       hold.settle = true;
@@ -275,8 +274,7 @@ Bot::Task Bot::Choose() {
       Task push = PushTask(need);
       if (push.goal != Task::Goal::None) return push;
     } else if (useful == 0) {
-      for (const AreaView& area : view_.areas)
-        if (area.use == AreaView::Use::Trash) return StandTask(Task::Goal::Trash, area.volume);
+      return AtArea(AreaView::Use::Trash, Task::Goal::Trash);
     }
   }
 
@@ -289,14 +287,10 @@ Bot::Task Bot::Choose() {
     }
   }
   if (uncovered > 0) {
-    if (useful == 0 && WantCapacity()) {
-      for (const AreaView& area : view_.areas)
-        if (area.use == AreaView::Use::Upgrade) return StandTask(Task::Goal::Upgrade, area.volume);
-    }
-    if (useless > 0 && room < std::min(uncovered, view_.capacity)) {
-      for (const AreaView& area : view_.areas)
-        if (area.use == AreaView::Use::Trash) return StandTask(Task::Goal::Trash, area.volume);
-    }
+    if (useful == 0 && WantCapacity()) return AtArea(AreaView::Use::Upgrade, Task::Goal::Upgrade);
+    // Dominoes nothing is waiting for take the room of those that are wanted.
+    if (useless > 0 && room < std::min(uncovered, view_.capacity))
+      return AtArea(AreaView::Use::Trash, Task::Goal::Trash);
     if (room > 0) {
       // The kind most wanted; on a second stop of one trip, only an area close by.
       Kind best = nullptr;
@@ -350,6 +344,12 @@ Bot::Task Bot::StandTask(Task::Goal goal, const Footprint& volume) {
   return task;
 }
 
+Bot::Task Bot::AtArea(AreaView::Use use, Task::Goal goal) {
+  for (const AreaView& area : view_.areas)
+    if (area.use == use) return StandTask(goal, area.volume);
+  return {};
+}
+
 Bot::Task Bot::FillTask() {
   std::map<Kind, int> open, carried;
   for (const SlotView& slot : view_.slots) open[slot.kind] += slot.open;
@@ -384,13 +384,9 @@ Bot::Task Bot::FillTask() {
           bestCost = cost;
           best = Task{};
           best.goal = Task::Goal::Fill;
-          best.kind = kind;
-          std::vector<Ground> walked;
-          for (int k = 0; k < m; ++k) {
-            const size_t i = forward ? a + static_cast<size_t>(k) : b - static_cast<size_t>(k);
-            best.slots.push_back(slot(i).id);
-            walked.push_back(slot(i).position);
-          }
+          for (int k = 0; k < m; ++k)
+            best.slots.push_back(
+                slot(forward ? a + static_cast<size_t>(k) : b - static_cast<size_t>(k)).id);
           // On out of the last slot: along the line, or away from the one before it.
           const size_t last =
               forward ? a + static_cast<size_t>(m - 1) : b - static_cast<size_t>(m - 1);
@@ -590,7 +586,7 @@ void Bot::Drive(Task& task) {
   const double now = view_.time;
   const Ground at = view_.player;
   if (now < escapeUntil_) {
-    Push(escape_, 1);
+    Steer(escape_, 1);
     return;
   }
   if (!task.routed && task.goal == Task::Goal::Fill && !task.slots.empty()) {
@@ -650,7 +646,7 @@ void Bot::Drive(Task& task) {
     return;
   }
   const float tilt = stands ? std::clamp(left / 0.5f, 0.3f, 1.0f) : 1.0f;
-  Push(aim - at, tilt);
+  Steer(aim - at, tilt);
 
   if (route_.deviation() > 0.9f || (stands && now >= replanAt_)) task.routed = false;
   if (now >= checkAt_) {
@@ -672,7 +668,7 @@ void Bot::Drive(Task& task) {
   }
 }
 
-bool Bot::Linger() {
+void Bot::Linger() {
   const double now = view_.time;
   std::vector<std::pair<Handle, double>> beside;
   const DominoView* longest = nullptr;
@@ -688,12 +684,11 @@ bool Bot::Linger() {
   }
   beside_ = std::move(beside);
   // It leans away when walked up to; a second's stay would push it over. Step away.
-  if (!longest || now - since < 0.7) return false;
+  if (!longest || now - since < 0.7) return;
   escape_ = Normalized(view_.player - longest->position);
   escapeUntil_ = now + 0.25;
   task_.routed = false;
   task_.arrived = -1;
-  return true;
 }
 
 void Bot::Shop() {
@@ -704,17 +699,17 @@ void Bot::Shop() {
     const ButtonView& button = view_.buyCapacity.interactable || !view_.buySpeed.interactable
                                    ? view_.buyCapacity
                                    : view_.buySpeed;
-    Tap(button, now - panelShown_);
+    Tap(button);
     return;
   }
   if (WantCapacity() && view_.buyCapacity.interactable) {
-    Tap(view_.buyCapacity, now - panelShown_);
+    Tap(view_.buyCapacity);
     return;
   }
   task_ = Task{};
 }
 
-void Bot::Push(Ground direction, float tilt) {
+void Bot::Steer(Ground direction, float tilt) {
   if (!stick_.down && liftedFrame_ == frame_) return;
   const float travel = static_cast<float>(screenWidth_ / 4 - screenWidth_ / 8);
   const float radius = static_cast<float>(screenWidth_ / 4) * 0.5f;
@@ -741,9 +736,8 @@ void Bot::Lift() {
   liftedFrame_ = frame_;
 }
 
-bool Bot::Tap(const ButtonView& button, double shownFor) {
-  if (!button.shown || shownFor < 0 || frame_ <= tapUpFrame_ || view_.time < tapReady_)
-    return false;
+bool Bot::Tap(const ButtonView& button) {
+  if (!button.shown || frame_ <= tapUpFrame_ || view_.time < tapReady_) return false;
   tapAt_ = {std::round(button.centre.x), std::round(button.centre.y)};
   touches_->Press(kTapFinger, tapAt_);
   tapUpFrame_ = frame_ + 2;

@@ -41,11 +41,11 @@ class Bot {
     Ground heading;       // Fill: the way the character walks on out of the last slot
     bool settle = false;  // Hold: until fallen dominoes have been cleared away
     double until = 0;     // Hold: at least this long
-    Kind kind = nullptr;
-    int target = 0;  // Collect: how many to carry when leaving
-    std::vector<Platform::Handle> slots;
-    Platform::Handle domino;
-    double arrived = -1;
+    Kind kind = nullptr;  // Collect: what to take
+    int target = 0;       // Collect: how many to carry when leaving
+    std::vector<Platform::Handle> slots;  // Fill: the run, in the order walked
+    Platform::Handle domino;              // Push: the one to push over
+    double arrived = -1;                  // when it got where it stands
     bool routed = false;
   };
   struct Stick {
@@ -69,19 +69,21 @@ class Bot {
   Task CollectTask(Kind kind, int target);
   Task FillTask();
   Task StandTask(Task::Goal goal, const Footprint& volume);
+  Task AtArea(AreaView::Use use, Task::Goal goal);
   Task PushTask(int need);
   Task HoldTask();
   bool Done(Task& task);
   void Drive(Task& task);
-  bool Linger();
+  // Steps away from a standing domino the character has been next to for too long.
+  void Linger();
   Route Plan(Task& task);
   std::unique_ptr<NavGrid> Grid(const Task& task) const;
   void Shop();
   bool WantCapacity() const;
 
-  void Push(Ground direction, float tilt);
+  void Steer(Ground direction, float tilt);
   void Lift();
-  bool Tap(const ButtonView& button, double shownFor);
+  bool Tap(const ButtonView& button);
 
   int screenWidth_, screenHeight_;
   Eyes eyes_;
@@ -89,31 +91,36 @@ class Bot {
   LevelView view_;
   long frame_ = 0;
 
+  // The level under way.
   int levelScene_ = 0;
   double levelStart_ = 0;
-  Task task_;
-  Route route_;
-  std::unique_ptr<NavGrid> grid_;  // the one the route was planned on
-  bool lastWasCollect_ = false;
-  Stick stick_;
-  long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
-  Platform::Vec2 tapAt_;
-  bool nextTapped_ = false, toppleTapped_ = false;
-  long liftedFrame_ = -1;
-  std::vector<std::pair<Platform::Handle, double>> avoid_;  // slots found out of reach, until
-  double escapeUntil_ = -1;
-  Ground escape_;
-  double tapReady_ = 0;  // no new tap before this time
-  double nextShown_ = -1, toppleShown_ = -1, panelShown_ = -1;
   std::vector<std::pair<Platform::Handle, bool>> arrowsShown_;
   std::vector<PendingZoom> zooms_;
+  std::vector<std::pair<Platform::Handle, double>> avoid_;  // slots found out of reach, until
+  double nextShown_ = -1, toppleShown_ = -1, panelShown_ = -1;
+  bool nextTapped_ = false, toppleTapped_ = false;
+
+  // What the bot is doing, and the way there.
+  Task task_;
+  bool lastWasCollect_ = false;
+  Route route_;
+  std::unique_ptr<NavGrid> grid_;  // the one the route was planned on
+  double replanAt_ = 0;
   double checkAt_ = 0;  // the next look at whether the character gets on
   Ground checkFrom_;
   float checkLeft_ = 0;
+  int stuck_ = 0;
+  double escapeUntil_ = -1;
+  Ground escape_;
   // Standing dominoes the character is next to, since when: a stay of a second pushes one over.
   std::vector<std::pair<Platform::Handle, double>> beside_;
-  int stuck_ = 0;
-  double replanAt_ = 0;
+
+  // The fingers.
+  Stick stick_;
+  long liftedFrame_ = -1;
+  long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
+  Platform::Vec2 tapAt_;
+  double tapReady_ = 0;  // no new tap before this time
 };
 
 }  // namespace Quillfen::App

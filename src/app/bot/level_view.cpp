@@ -1,6 +1,6 @@
 #include "app/bot/level_view.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "core/game_controller.h"
 #include "core/save_keys.h"
@@ -57,12 +57,6 @@ ButtonView SeeButton(const Button* button) {
 // The doubling price table of the upgrade panel, read off the saved level.
 long long PriceAt(int level) {
   return level < UpgradeUIController::kPriceCount ? 10LL << level : -1;
-}
-
-bool Carried(const GameObject& object) {
-  for (const GameObject* go = &object; go; go = go->parent())
-    if (const auto* stackable = go->GetComponent<PlayerStackObject>()) return stackable->isStacked;
-  return false;
 }
 
 }  // namespace
@@ -220,7 +214,6 @@ std::vector<Footprint> Eyes::Solids() const {
     if (collider->isTrigger() || !collider->enabled()) continue;
     const GameObject& object = collider->gameObject();
     if (player && (&object == player || object.IsDescendantOf(*player))) continue;
-    if (Carried(object)) continue;
     Footprint f;
     if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
       f = FootprintOf(*box);

@@ -65,11 +65,6 @@ bool NavGrid::Passable(Ground p) const {
   return i >= 0 && !closed_[static_cast<size_t>(i)];
 }
 
-float NavGrid::Cost(Ground p) const {
-  const int i = CellOf(p);
-  return i >= 0 ? cost_[static_cast<size_t>(i)] : 0.0f;
-}
-
 std::optional<Ground> NavGrid::Nearest(Ground p, float reach,
                                        const std::function<bool(Ground)>& wanted) const {
   const int start = CellOf(p);

@@ -22,7 +22,6 @@ class NavGrid {
   void Penalise(const Footprint& shape, float radius, float cost);
 
   bool Passable(Ground p) const;
-  float Cost(Ground p) const;
   // From `from` to `to` through passable places, cheapest first; empty when no way
   // leads there. A closed end is moved to the nearest open place.
   std::vector<Ground> Path(Ground from, Ground to) const;

@@ -13,7 +13,6 @@ class Route {
   explicit Route(std::vector<Ground> points);
 
   bool empty() const { return points_.size() < 2; }
-  Ground end() const { return points_.back(); }
   // Follows the character to the nearest place on the route (never backwards) and
   // returns the place `lookahead` further on, the one to steer at.
   Ground Aim(Ground at, float lookahead);
