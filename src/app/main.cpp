@@ -35,6 +35,12 @@ int PrintSave(const std::string& dataDir) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// D-Bus keeps its connection state for the life of the process by design (SDL opens it for the
+// screensaver), so the leak checker of the sanitizer builds leaves it out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   std::string error;
   const auto options = App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);

@@ -125,7 +125,6 @@ Sound::~Sound() {
   if (log_) log_->onPlay.RemoveListener(listener_);
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void Sound::Play(const std::string& name, float intensity) {

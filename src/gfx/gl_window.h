@@ -38,7 +38,6 @@ class GlWindow {
 
  private:
   GlWindow() = default;
-  bool videoInitialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
 };

@@ -9,29 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/run_dominoes.h"
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the game binary with its standard output and error captured.
-Outcome Dominoes(const std::string& args) {
-  const std::string command = std::string(DOMINOES_BINARY_DIR "/bin/dominoes ") + args + " 2>&1";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 int LevelCount() {
   int n = 0;
