@@ -21,12 +21,12 @@ bool RunScreenshot(Game& game, const Options& options, std::string* error) {
     script = TouchScript::Load(options.touchesPath, error);
     if (!script) return false;
   }
-  Gfx::WindowSpec spec;
-  spec.visible = false;
-  spec.resizable = false;
-  spec.width = 64;
-  spec.height = 64;
-  auto window = Gfx::GlWindow::Open(spec, error);
+  Gfx::WindowOptions hidden;
+  hidden.visible = false;
+  hidden.resizable = false;
+  hidden.width = 64;
+  hidden.height = 64;
+  auto window = Gfx::GlWindow::Open(hidden, error);
   if (!window) return false;
   auto renderer = Gfx::Renderer::Create(game.world(), {}, error);
   if (!renderer) return false;

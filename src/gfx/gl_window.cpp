@@ -6,7 +6,7 @@
 
 namespace Quillfen::Gfx {
 
-std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string* error) {
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
   std::unique_ptr<GlWindow> w(new GlWindow());
   // SDL's video stays up until the process ends: shutting it down unloads the GL driver while
   // the driver still holds what it allocated at start-up, and the leak checker reports that.
@@ -21,10 +21,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string* er
   // The renderer draws into its own multisampled buffers; the window needs no depth.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= spec.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  w->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                spec.width, spec.height, flags);
+  flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
   if (!w->window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;

@@ -7,7 +7,7 @@
 
 namespace Quillfen::Gfx {
 
-struct WindowSpec {
+struct WindowOptions {
   std::string title = "Domino Rush";
   int width = 540;  // screen points; the drawable may have more pixels on a high-DPI screen
   int height = 960;
@@ -19,7 +19,7 @@ struct WindowSpec {
 class GlWindow {
  public:
   // Null and SDL's message when there is no display or no such GL.
-  static std::unique_ptr<GlWindow> Open(const WindowSpec& spec, std::string* error);
+  static std::unique_ptr<GlWindow> Open(const WindowOptions& options, std::string* error);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;

@@ -16,12 +16,12 @@
 class GlFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Quillfen::Gfx::WindowSpec spec;
-    spec.visible = false;
-    spec.resizable = false;
-    spec.width = 64;
-    spec.height = 64;
-    window_ = Quillfen::Gfx::GlWindow::Open(spec, &windowError_);
+    Quillfen::Gfx::WindowOptions options;
+    options.visible = false;
+    options.resizable = false;
+    options.width = 64;
+    options.height = 64;
+    window_ = Quillfen::Gfx::GlWindow::Open(options, &windowError_);
   }
   static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override {
