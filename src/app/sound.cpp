@@ -51,9 +51,8 @@ void AddNoise(std::vector<float>& out, int rate, float start, float length, floa
   }
 }
 
-}  // namespace
-
-std::vector<float> Sound::Synthesise(const std::string& name, int rate) {
+// A named feedback sound as samples at `rate`; an unknown name gives a short tick.
+std::vector<float> Synthesise(const std::string& name, int rate) {
   std::vector<float> s;
   if (name == "pick") {
     AddTone(s, rate, 0, 0.09f, 520, 980, 0.35f, 30, 0.3f);
@@ -87,6 +86,8 @@ std::vector<float> Sound::Synthesise(const std::string& name, int rate) {
   }
   return s;
 }
+
+}  // namespace
 
 std::unique_ptr<Sound> Sound::Open(World& world, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -27,9 +27,6 @@ class Sound {
   void SetMuted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
 
-  // A named feedback sound as samples at `rate`; unknown names give a short tick.
-  static std::vector<float> Synthesise(const std::string& name, int rate);
-
  private:
   struct Voice {
     const std::vector<float>* samples;

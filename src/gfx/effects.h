@@ -44,7 +44,6 @@ class Effects {
   Effects(const Effects&) = delete;
   Effects& operator=(const Effects&) = delete;
 
-  void Play(const Platform::FeedbackPlay& play);
   void Update(float dt);
 
   const std::vector<Particle>& particles() const { return particles_; }
@@ -69,6 +68,7 @@ class Effects {
     Platform::Ref<const Platform::GameObject> object;
   };
 
+  void Play(const Platform::FeedbackPlay& play);
   void Burst(const Platform::Feedback& feedback, Platform::Vec3 at, bool onScreen);
   void Confetti(const Platform::Feedback& feedback);
   float Random(float low, float high);

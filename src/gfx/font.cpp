@@ -145,19 +145,6 @@ float Font::LineWidth(const Face& face, const std::vector<int>& codes) const {
   return width;
 }
 
-float Font::Measure(std::string_view text, bool bold, float lineHeight) const {
-  const Face& face = FaceFor(bold);
-  const float k = lineHeight / (face.ascent - face.descent);
-  float widest = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    widest = std::max(widest, LineWidth(face, Codes(text.substr(start, end - start))) * k);
-    start = end + 1;
-  }
-  return widest;
-}
-
 std::vector<GlyphQuad> Font::Layout(std::string_view text, bool bold, float lineHeight, Rect box,
                                     TextAnchor anchor) const {
   std::vector<GlyphQuad> quads;

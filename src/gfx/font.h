@@ -35,8 +35,6 @@ class Font {
   // as `anchor` says. Characters outside printable ASCII show as '?'.
   std::vector<GlyphQuad> Layout(std::string_view text, bool bold, float lineHeight,
                                 Platform::Rect box, Platform::TextAnchor anchor) const;
-  // Width of the widest line.
-  float Measure(std::string_view text, bool bold, float lineHeight) const;
 
   // One byte a texel, top row first; 0.5 is the glyph's edge.
   const std::vector<uint8_t>& atlas() const { return atlas_; }

@@ -240,6 +240,7 @@ void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
     unitX = frame_->view.right() * Magnitude(unitX);
     unitY = frame_->view.up() * Magnitude(unitY);
   }
+  // World labels are small on the screen: the bold face keeps them readable.
   const auto glyphs = font_.Layout(text->text, true, text->fontSize, {}, text->alignment);
   // A dark rim first, so the label reads on any ground.
   const Rgba rim{0.1f, 0.08f, 0.05f, 0.6f * text->color.a};

@@ -142,6 +142,10 @@ bool Renderer::Init(std::string* error) {
   }
   glBindVertexArray(0);
 
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  maxSamples_ = maxSamples;
+
   fontTexture_ = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -164,9 +168,7 @@ View Renderer::ViewFor(int width, int height) const {
 }
 
 void Renderer::EnsureTarget(int width, int height) {
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const int samples = std::clamp(options_.samples, 0, static_cast<int>(maxSamples));
+  const int samples = std::clamp(options_.samples, 0, maxSamples_);
   if (target_.scene && target_.width == width && target_.height == height &&
       target_.samples == samples)
     return;

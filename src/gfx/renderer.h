@@ -46,7 +46,6 @@ class Renderer {
 
   // The matrices the next Draw of that size uses.
   View ViewFor(int width, int height) const;
-  Effects& effects() { return effects_; }
 
  private:
   struct GpuMesh {
@@ -100,6 +99,7 @@ class Renderer {
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
   GlTexture fontTexture_;
+  int maxSamples_ = 0;
   Target target_;
 };
 

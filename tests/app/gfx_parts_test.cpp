@@ -163,7 +163,9 @@ TEST_F(FontTest, LinesStackAndEveryCharacterDraws) {
   const Bounds one = Of(font_->Layout("TOP", false, 40, box, TextAnchor::MiddleCenter));
   const Bounds two = Of(font_->Layout("TOP\nTOP", false, 40, box, TextAnchor::MiddleCenter));
   EXPECT_NEAR(two.max.y - two.min.y, (one.max.y - one.min.y) + 40, 2);
-  EXPECT_GT(font_->Measure("WWWW", true, 40), font_->Measure("iiii", true, 40));
+  const Bounds wide = Of(font_->Layout("WWWW", true, 40, box, TextAnchor::MiddleLeft));
+  const Bounds narrow = Of(font_->Layout("iiii", true, 40, box, TextAnchor::MiddleLeft));
+  EXPECT_GT(wide.max.x - wide.min.x, 2 * (narrow.max.x - narrow.min.x)) << "glyphs advance";
 }
 
 // Plays on a bare world with a feedback log.
