@@ -4,13 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <memory>
 
-#include "app/bot/bot.h"
-#include "app/touch_log.h"
-#include "platform/content/asset_database.h"
-#include "platform/input/touch_script.h"
+#include "app/touch_feed.h"
+#include "app/world_dump.h"
 
 namespace Quillfen::App {
 
@@ -32,21 +28,14 @@ std::string FormatLevel(const LevelRecord& level) {
 }
 
 bool RunHeadless(Game& game, const Options& options, RunResult* result, std::string* error) {
-  std::optional<TouchScript> script;
-  if (!options.touchesPath.empty()) {
-    script = TouchScript::Load(options.touchesPath, error);
-    if (!script) return false;
-  }
+  World& world = game.world();
+  auto touches = TouchFeed::Open(world, options, error);
+  if (!touches) return false;
   long limit = static_cast<long>(kDefaultSeconds * 60);
   if (options.levels) limit = static_cast<long>(*options.levels * kLevelSeconds * 60);
   if (options.frames) limit = *options.frames;
   if (options.seconds) limit = static_cast<long>(*options.seconds * 60 + 0.5);
 
-  World& world = game.world();
-  TouchLog touches(world.input());
-  std::unique_ptr<Bot> bot;
-  if (options.bot)
-    bot = std::make_unique<Bot>(world, world.input().screenWidth(), world.input().screenHeight());
   LevelWatch watch(world);
   const bool report = options.bot || options.levels;
   // A level's line is printed once its record is final.
@@ -61,11 +50,7 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   const auto start = Clock::now();
   for (long frame = 0; frame < limit; ++frame) {
     const auto before = Clock::now();
-    touches.SetFrame(frame);
-    if (script)
-      script->Feed(static_cast<double>(frame) / 60.0,
-                   [&](const TouchEvent& e) { touches.Apply(e); });
-    if (bot) bot->Step(touches);
+    touches->BeforeTick(frame);
     const auto ticked = Clock::now();
     game.Tick(kFrame);
     const auto after = Clock::now();
@@ -97,15 +82,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
         spent, result->wallSeconds, result->slowestFrameSeconds * 1000);
     std::fflush(stdout);
   }
-  if (!options.recordPath.empty() && !touches.Write(options.recordPath, error)) return false;
-  if (!options.dumpPath.empty()) {
-    std::ofstream out(options.dumpPath);
-    out << DumpWorld(game.world()).dump(2) << '\n';
-    if (!out) {
-      *error = options.dumpPath + ": cannot be written";
-      return false;
-    }
-  }
+  if (!touches->Finish(error)) return false;
+  if (!options.dumpPath.empty() && !WriteWorldDump(world, options.dumpPath, error)) return false;
   if (options.levels && watch.finished() < *options.levels) {
     const LevelRecord& stuck = watch.current();
     *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it", stuck.index,

@@ -1,10 +1,10 @@
 #include "app/screenshot_runner.h"
 
+#include "app/touch_feed.h"
 #include "app/world_dump.h"
 #include "gfx/capture.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
-#include "platform/input/touch_script.h"
 
 namespace Quillfen::App {
 
@@ -16,11 +16,8 @@ constexpr long kDefaultFrame = 120;
 }  // namespace
 
 bool RunScreenshot(Game& game, const Options& options, std::string* error) {
-  std::optional<TouchScript> script;
-  if (!options.touchesPath.empty()) {
-    script = TouchScript::Load(options.touchesPath, error);
-    if (!script) return false;
-  }
+  auto touches = TouchFeed::Open(game.world(), options, error);
+  if (!touches) return false;
   Gfx::WindowOptions hidden;
   hidden.visible = false;
   hidden.resizable = false;
@@ -35,7 +32,7 @@ bool RunScreenshot(Game& game, const Options& options, std::string* error) {
   world.input().SetScreenSize(options.screenWidth, options.screenHeight);
   const long frames = options.screenshotFrame.value_or(kDefaultFrame);
   for (long frame = 0; frame < frames; ++frame) {
-    if (script) script->Feed(static_cast<double>(frame) / 60.0, world.input());
+    touches->BeforeTick(frame);
     game.Tick(kFrame);
     renderer->Update();
   }

@@ -23,6 +23,8 @@ void TouchLog::Release(int finger, Vec2 position) {
   Apply({time_, TouchEvent::Kind::Up, finger, position});
 }
 
+void TouchLog::Cancel(int finger) { Apply({time_, TouchEvent::Kind::Cancel, finger, {}}); }
+
 void TouchLog::Apply(const TouchEvent& event) {
   TouchEvent stamped = event;
   stamped.time = time_;

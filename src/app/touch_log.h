@@ -20,8 +20,10 @@ class TouchLog {
   void Press(int finger, Platform::Vec2 position);
   void Move(int finger, Platform::Vec2 position);
   void Release(int finger, Platform::Vec2 position);
+  void Cancel(int finger);
   void Apply(const Platform::TouchEvent& event);
 
+  const std::vector<Platform::TouchEvent>& events() const { return events_; }
   bool Write(const std::string& path, std::string* error) const;
 
   // A time, in whole microseconds, that a script player reaches at the start of

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <optional>
 #include <vector>
 
+#include "app/headless_runner.h"
+#include "app/level_watch.h"
 #include "app/sound.h"
+#include "app/touch_feed.h"
+#include "app/window_events.h"
 #include "app/world_dump.h"
 #include "gfx/gl.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
-#include "platform/input/touch_script.h"
 
 namespace Quillfen::App {
 
@@ -24,87 +25,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kFramePeriod = 1.0 / 60.0;
-// A stall (a dragged window, a breakpoint) must not become one huge step of the game.
-constexpr double kLongestStep = 0.1;
-constexpr int kMouseFinger = 0;
+// The game always steps 1/60 s at a time, as in headless runs, so a run recorded in the
+// window plays back the same anywhere; the display only decides how many steps a frame
+// shows.
+constexpr double kTick = 1.0 / 60.0;
+// A frame a little early still takes its step, so a 60 Hz display's jitter does not
+// alternate between frames with no step and frames with two.
+constexpr double kEarly = 0.25 * kTick;
+// A stall (a dragged window, a breakpoint) is not caught up with a burst of steps.
+constexpr int kMostTicksAFrame = 6;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Turns SDL's mouse and finger events into the game's touches, in the game's pixel space:
-// the drawable's pixels, counted from the bottom-left corner.
-class Pointers {
- public:
-  Pointers(const Gfx::GlWindow& window, Input& input) : window_(window), input_(input) {}
-
-  void Handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-        mouseDown_ = true;
-        input_.Press(kMouseFinger, FromPoints(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-        input_.Move(kMouseFinger, FromPoints(e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-            !mouseDown_)
-          return;
-        mouseDown_ = false;
-        input_.Release(kMouseFinger, FromPoints(e.button.x, e.button.y));
-        break;
-      case SDL_FINGERDOWN: {
-        const int id = nextFinger_++;
-        fingers_[e.tfinger.fingerId] = id;
-        input_.Press(id, FromUnit(e.tfinger.x, e.tfinger.y));
-        break;
-      }
-      case SDL_FINGERMOTION:
-        if (const auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-          input_.Move(it->second, FromUnit(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (const auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-          input_.Release(it->second, FromUnit(e.tfinger.x, e.tfinger.y));
-          fingers_.erase(it);
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
-  // A finger held while the window loses focus would never be lifted.
-  void CancelAll() {
-    if (mouseDown_) input_.Cancel(kMouseFinger);
-    mouseDown_ = false;
-    for (const auto& [sdl, id] : fingers_) input_.Cancel(id);
-    fingers_.clear();
-  }
-
- private:
-  Vec2 FromPoints(int x, int y) const {
-    int pw = 1, ph = 1, dw = 1, dh = 1;
-    window_.PointSize(&pw, &ph);
-    window_.DrawableSize(&dw, &dh);
-    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(pw, 1));
-    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(ph, 1));
-    return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(ph - y) - 0.5f) * sy};
-  }
-  Vec2 FromUnit(float x, float y) const {
-    int dw = 1, dh = 1;
-    window_.DrawableSize(&dw, &dh);
-    return {x * static_cast<float>(dw), (1 - y) * static_cast<float>(dh)};
-  }
-
-  const Gfx::GlWindow& window_;
-  Input& input_;
-  bool mouseDown_ = false;
-  std::map<SDL_FingerID, int> fingers_;
-  int nextFinger_ = 1;
-};
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -113,12 +44,13 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(i, values.size() - 1)];
 }
 
-void PrintTimings(const std::vector<double>& cpu, const std::vector<double>& gpu, int width,
-                  int height) {
+void PrintTimings(const std::vector<double>& cpu, const std::vector<double>& gpu, long ticks,
+                  int width, int height) {
   std::printf(
-      "frames %zu at %dx%d: cpu ms p50 %.2f p95 %.2f p99 %.2f; gpu wait ms p50 %.2f "
+      "frames %zu (game steps %ld) at %dx%d: cpu ms p50 %.2f p95 %.2f p99 %.2f; gpu wait ms p50 "
+      "%.2f "
       "p95 %.2f p99 %.2f\n",
-      cpu.size(), width, height, Percentile(cpu, 0.5) * 1e3, Percentile(cpu, 0.95) * 1e3,
+      cpu.size(), ticks, width, height, Percentile(cpu, 0.5) * 1e3, Percentile(cpu, 0.95) * 1e3,
       Percentile(cpu, 0.99) * 1e3, Percentile(gpu, 0.5) * 1e3, Percentile(gpu, 0.95) * 1e3,
       Percentile(gpu, 0.99) * 1e3);
 }
@@ -126,91 +58,90 @@ void PrintTimings(const std::vector<double>& cpu, const std::vector<double>& gpu
 }  // namespace
 
 bool RunWindow(Game& game, const Options& options, std::string* error) {
-  std::optional<TouchScript> script;
-  if (!options.touchesPath.empty()) {
-    script = TouchScript::Load(options.touchesPath, error);
-    if (!script) return false;
-  }
+  World& world = game.world();
+  auto touches = TouchFeed::Open(world, options, error);
+  if (!touches) return false;
   auto window = Gfx::GlWindow::Open({}, error);
   if (!window) return false;
   Gfx::RendererOptions look;
   if (window->SoftwareGl()) look.samples = 0;
-  auto renderer = Gfx::Renderer::Create(game.world(), look, error);
+  auto renderer = Gfx::Renderer::Create(world, look, error);
   if (!renderer) return false;
   window->EnableVsync();
   std::string soundError;
-  auto sound = Sound::Open(game.world(), &soundError);
+  auto sound = Sound::Open(world, &soundError);
   if (!sound) std::fprintf(stderr, "dominoes: no sound (%s)\n", soundError.c_str());
 
-  World& world = game.world();
-  Pointers pointers(*window, world.input());
+  WindowEvents events(touches->log());
+  LevelWatch watch(world);
+  size_t printed = 0;
   const bool measuring = options.frames.has_value();
   std::vector<double> cpu, gpu;
-  bool minimised = false;
-  float pausedTimeScale = 1;
-  double played = 0;  // the game's unscaled seconds, the clock a touch script runs on
-  int width = 0, height = 0;
+  long tick = 0;
+  double owed = 0;  // real time not yet stepped
+  int width = 0, height = 0, pointWidth = 0, pointHeight = 0;
   auto last = Clock::now();
 
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     const auto start = Clock::now();
+    window->DrawableSize(&width, &height);
+    window->PointSize(&pointWidth, &pointHeight);
+    events.SetSizes(pointWidth, pointHeight, width, height);
     bool quit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
-        if (e.key.keysym.sym == SDLK_F11) {
+      switch (events.Handle(e)) {
+        case WindowEvents::Request::Quit:
+          quit = true;
+          break;
+        case WindowEvents::Request::ToggleFullscreen: {
           const bool full = SDL_GetWindowFlags(window->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window->window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          break;
         }
-        if (e.key.keysym.sym == SDLK_m && sound) sound->SetMuted(!sound->muted());
+        case WindowEvents::Request::ToggleMute:
+          if (sound) sound->SetMuted(!sound->muted());
+          break;
+        case WindowEvents::Request::None:
+          break;
       }
-      if (e.type == SDL_WINDOWEVENT) {
-        const Uint8 what = e.window.event;
-        if (what == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
-          minimised = true;
-          pausedTimeScale = world.time().timeScale;
-          world.time().timeScale = 0;
-          pointers.CancelAll();
-        } else if ((what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_MAXIMIZED ||
-                    what == SDL_WINDOWEVENT_SHOWN) &&
-                   minimised) {
-          minimised = false;
-          world.time().timeScale = pausedTimeScale;
-        } else if (what == SDL_WINDOWEVENT_FOCUS_LOST) {
-          pointers.CancelAll();
-        }
-      }
-      pointers.Handle(e);
     }
     if (quit) break;
 
-    const double step = std::min(Seconds(start - last), kLongestStep);
+    owed = std::min(owed + Seconds(start - last), kMostTicksAFrame * kTick);
     last = start;
-    window->DrawableSize(&width, &height);
+    if (events.minimised()) owed = 0;
     world.input().SetScreenSize(width, height);
-    if (script) script->Feed(played, world.input());
-    game.Tick(static_cast<float>(step));
-    played += step;
+    for (; owed > kTick - kEarly; owed -= kTick, ++tick) {
+      touches->BeforeTick(tick);
+      const auto before = Clock::now();
+      game.Tick(static_cast<float>(kTick));
+      watch.Observe(Seconds(Clock::now() - start), Seconds(Clock::now() - before));
+      touches->AfterTick(tick);
+    }
+    for (; printed < watch.records().size(); ++printed)
+      std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
+    std::fflush(stdout);
+
     renderer->Update();
     if (sound) sound->Update();
-    if (!minimised) renderer->Render(width, height);
+    if (!events.minimised()) renderer->Render(width, height);
     const auto issued = Clock::now();
     if (measuring) {
       glFinish();
       cpu.push_back(Seconds(issued - start));
       gpu.push_back(Seconds(Clock::now() - issued));
     }
-    if (!minimised) {
+    if (!events.minimised()) {
       renderer->Present(0);
       window->Swap();
     }
     // Without a working vsync (or while minimised) the loop keeps to 60 frames a second.
     const double spent = Seconds(Clock::now() - start);
-    if (spent < kFramePeriod - 0.001) SDL_Delay(static_cast<Uint32>((kFramePeriod - spent) * 1000));
+    if (spent < kTick - 0.001) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000));
   }
-  if (measuring) PrintTimings(cpu, gpu, width, height);
+  if (measuring) PrintTimings(cpu, gpu, tick, width, height);
+  if (!touches->Finish(error)) return false;
   return options.dumpPath.empty() || WriteWorldDump(world, options.dumpPath, error);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "player/joystick_controller.h"
 
 namespace Quillfen::Gfx {
 
@@ -101,6 +102,7 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
     }
   }
   if (view.hasCamera) AddWorldParticles();
+  AddJoystick();
 
   std::stable_sort(order_.begin(), order_.end(),
                    [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
@@ -328,6 +330,30 @@ void FrameBuilder::AddUiText(const GameObject& go) {
   for (const GlyphQuad& g : font_.Layout(
            text->text, text->bold, static_cast<float>(text->fontSize) * scale, r, text->alignment))
     frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, boldness);
+}
+
+// The floating stick where the finger came down, its knob under the finger as far as the
+// rim; the stick's base is as wide as the joystick's reach.
+void FrameBuilder::AddJoystick() {
+  using JoystickModule::JoystickController;
+  for (const JoystickController* stick : world_->FindObjectsOfType<JoystickController>()) {
+    if (!stick->isActiveAndEnabled() || stick->touches.empty()) continue;
+    const JoystickController::InputTouch& held = stick->touches.front();
+    const Vec3 anchor = held.firstInputPos;
+    Vec3 finger = anchor;
+    for (const Touch& touch : world_->input().touches())
+      if (touch.fingerId == held.touchId) finger = {touch.position.x, touch.position.y, 0};
+    const float reach = stick->jostickBigSize * 0.5f;
+    Vec3 offset = finger - anchor;
+    if (Magnitude(offset) > reach) offset = Normalized(offset) * reach;
+    const float base = reach, knob = stick->jostickSmallSize * 0.5f;
+    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{0, 0, 0, 0.18f},
+                       Shape::Rounded, base);
+    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{1, 1, 1, 0.6f},
+                       ShapeForSprite(stick->joystickBig));
+    frame_->screen.Add(anchor + offset, {knob, 0, 0}, {0, knob, 0}, {knob, knob},
+                       Rgba{1, 1, 1, 0.85f}, ShapeForSprite(stick->joystickSmall), knob);
+  }
 }
 
 void FrameBuilder::AddScreenEffects() {

@@ -86,6 +86,7 @@ class FrameBuilder {
   void EndItem(Platform::Vec3 at);
   void VisitUi(const Platform::GameObject& go, bool inCanvas);
   void AddUiText(const Platform::GameObject& go);
+  void AddJoystick();
   void AddScreenEffects();
 
   const Font& font_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/run_dominoes.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -62,19 +63,11 @@ std::map<std::string, int> Save(const fs::path& dir) {
 
 class BotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dominoes-bot-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path Fresh(const std::string& name) {
     fs::create_directories(dir_ / name);
     return dir_ / name;
   }
-  fs::path dir_;
+  TempDir dir_{"dominoes-app"};
 };
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "support/run_dominoes.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -18,16 +20,8 @@ namespace {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dominoes-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Data() const { return "--data-dir " + dir_.string(); }
-  fs::path dir_;
+  std::string Data() const { return "--data-dir " + dir_.path(); }
+  TempDir dir_{"dominoes-app"};
 };
 
 }  // namespace
@@ -71,8 +65,7 @@ TEST_F(CliTest, AGarbageSaveFileIsMovedAsideWithOneMessageAndTheRunStartsFresh) 
   while (std::getline(lines, line)) mentions += line.find("save.db") != std::string::npos;
   EXPECT_EQ(mentions, 1) << run.output;
   bool kept = false;
-  for (const auto& entry : fs::directory_iterator(dir_))
-    kept |= entry.path().filename().string().rfind("save.db.corrupt-", 0) == 0;
+  for (const std::string& name : dir_.Names()) kept |= name.rfind("save.db.corrupt-", 0) == 0;
   EXPECT_TRUE(kept);
   EXPECT_THAT(run.output, HasSubstr("Scene Loaded :  Scenes/Levels/0"));
   EXPECT_THAT(Dominoes("--print-save " + Data()).output, HasSubstr("level=0"));
@@ -138,4 +131,34 @@ TEST_F(CliTest, ABadTouchScriptIsRefusedWithItsLine) {
       Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.output, HasSubstr("bad.touches:2: unknown event \"wiggle\""));
+}
+
+TEST_F(CliTest, AWindowedRunRecordsItsTouchesAndPlaysBackHeadlessToTheSameWorld) {
+  // The steer-right drag again, on the window's 540 x 960 pixels.
+  std::ofstream(dir_ / "right.touches") << "4.5 down 0 270 350\n"
+                                           "4.55 move 0 370 350\n"
+                                           "5.55 up 0 370 350\n";
+  const Outcome window = Dominoes("--frames 420 --data-dir " + (dir_ / "window") + " --touches " +
+                                  (dir_ / "right.touches") + " --record " +
+                                  (dir_ / "played.touches") + " --dump " + (dir_ / "window.json"));
+  ASSERT_EQ(window.status, 0) << window.output;
+  // However many frames the display showed, the game took whole 1/60 s steps.
+  std::smatch steps;
+  ASSERT_TRUE(
+      std::regex_search(window.output, steps, std::regex(R"(game steps (\d+)\) at 540x960)")))
+      << window.output;
+  ASSERT_GT(std::stoi(steps[1]), 5.6 * 60);
+
+  const Outcome replay = Dominoes("--headless --screen 540x960 --frames " + steps[1].str() +
+                                  " --data-dir " + (dir_ / "replay") + " --touches " +
+                                  (dir_ / "played.touches") + " --dump " + (dir_ / "replay.json"));
+  ASSERT_EQ(replay.status, 0) << replay.output;
+  const auto played = nlohmann::json::parse(std::ifstream(dir_ / "window.json"));
+  const auto replayed = nlohmann::json::parse(std::ifstream(dir_ / "replay.json"));
+  EXPECT_EQ(played, replayed);
+  float x = 0;
+  for (const auto& scene : played["scenes"])
+    for (const auto& o : scene["objects"])
+      if (o["name"] == "Player") x = o["position"][0].get<float>();
+  EXPECT_GT(x, 4) << "the drag did not steer the character";
 }

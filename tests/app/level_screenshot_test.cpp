@@ -25,6 +25,8 @@ constexpr int kWidth = 1080, kHeight = 1920;
 bool Orange(Rgba c) { return c.r > 0.6f && c.g > 0.3f && c.g < 0.75f && c.b < 0.35f; }
 bool DominoRed(Rgba c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
 bool White(Rgba c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+// White drawn half see-through over the grass.
+bool Pale(Rgba c) { return c.r > 0.75f && c.g > 0.75f && c.b > 0.7f; }
 
 // A fresh save played for 120 frames of 1/60 s, as `dominoes --screenshot` does, and drawn at
 // the portrait reference size.
@@ -137,6 +139,43 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
   EXPECT_GE(
       CountPixels(picture_, coin.Center().x, coin.Center().y, 10, Near({1, 0.82f, 0.2f, 1}, 0.12f)),
       100);
+}
+
+TEST(JoystickScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUnderIt) {
+  Quillfen::Gfx::WindowOptions hidden;
+  hidden.visible = false;
+  std::string error;
+  auto window = Quillfen::Gfx::GlWindow::Open(hidden, &error);
+  ASSERT_TRUE(window) << error;
+  Quillfen::GameOptions options;
+  options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+  options.echoLog = false;
+  Quillfen::Game game(options, std::make_unique<MemorySaveStore>());
+  auto renderer = Quillfen::Gfx::Renderer::Create(game.world(), {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  // Past the opening camera swings, a finger comes down and drags up and to the right,
+  // beyond the stick's reach (135 px on a 1080 px wide screen).
+  const Vec2 down{540, 700}, finger{740, 900};
+  for (int frame = 0; frame < 300; ++frame) {
+    if (frame == 270) game.world().input().Press(0, down);
+    if (frame == 272) game.world().input().Move(0, finger);
+    game.Tick(1.0f / 60.0f);
+    renderer->Update();
+  }
+  const Picture picture = Quillfen::Gfx::Capture(*renderer, kWidth, kHeight);
+  // The stick's base followed the finger so that the finger is at its rim.
+  const Vec2 along = Normalized(finger - down);
+  const Vec2 anchor = finger - along * 135;
+  const Vec2 rimOpposite = anchor - along * 135 * 0.86f;
+  EXPECT_GE(CountPixels(picture, finger.x, finger.y, 20, White), 300) << "no knob";
+  EXPECT_GE(CountPixels(picture, rimOpposite.x, rimOpposite.y, 6, Pale), 20) << "no rim";
+  EXPECT_EQ(CountPixels(picture, anchor.x, anchor.y, 20, Pale), 0) << "the base is see-through";
+
+  game.world().input().Release(0, finger);
+  game.Tick(1.0f / 60.0f);
+  renderer->Update();
+  const Picture lifted = Quillfen::Gfx::Capture(*renderer, kWidth, kHeight);
+  EXPECT_LT(CountPixels(lifted, finger.x, finger.y, 20, White), 10) << "the stick stays";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/run_dominoes.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -16,21 +17,13 @@ namespace {
 
 class ScreenshotCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("dominoes-shot-" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  TempDir dir_{"dominoes-app"};
 };
 
 TEST_F(ScreenshotCliTest, WritesTheFrameAsAPngOfTheScreenSize) {
   const fs::path png = dir_ / "shot.png";
   const Outcome run = Dominoes("--screenshot " + png.string() + " --at-frame 30 --screen 270x480 " +
-                               "--data-dir " + (dir_ / "data").string());
+                               "--data-dir " + (dir_ / "data"));
   ASSERT_EQ(run.status, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   std::unique_ptr<unsigned char, void (*)(void*)> pixels(
@@ -51,9 +44,9 @@ TEST_F(ScreenshotCliTest, WritesTheFrameAsAPngOfTheScreenSize) {
 }
 
 TEST_F(ScreenshotCliTest, AFileThatCannotBeWrittenFailsWithItsName) {
-  const std::string png = (dir_ / "missing" / "shot.png").string();
+  const std::string png = dir_ / "missing/shot.png";
   const Outcome run = Dominoes("--screenshot " + png + " --at-frame 2 --screen 64x64 --data-dir " +
-                               (dir_ / "data").string());
+                               (dir_ / "data"));
   EXPECT_NE(run.status, 0);
   EXPECT_THAT(run.output, HasSubstr(png));
 }

@@ -27,39 +27,13 @@
 #include "platform/save/data_dir.h"
 #include "platform/save/save_store.h"
 #include "platform/save/sqlite_save_store.h"
+#include "support/temp_dir.h"
 
 namespace Platform {
 namespace {
 
 namespace fs = std::filesystem;
 using Entries = std::vector<std::pair<std::string, int>>;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "save_test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    // Readable by everyone so that a test can run part of itself unprivileged.
-    chmod(path_.c_str(), 0755);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
-      if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, ec);
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -122,7 +96,7 @@ void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 class SaveStoreRoundTrip : public ::testing::TestWithParam<StoreKind> {};
 
 TEST_P(SaveStoreRoundTrip, KeysAreExactAndAllIsSorted) {
-  TempDir dir;
+  TempDir dir("save_test");
   Log log;
   std::unique_ptr<SaveStore> store = GetParam().make(dir, log);
 
@@ -159,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteSaveStore, KeepsEveryKeyAcrossReopenAndLeavesOnlyItsFile) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   const Entries expected = {{"capacityLevel", 2}, {"hardCurrency", -40},
                             {"level", 11},        {"level'); DROP TABLE progress; --", 1},
@@ -195,7 +169,7 @@ void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 class SqliteSaveStoreBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(SqliteSaveStoreBadFile, IsMovedAsideWithOneLineAndTheStoreStartsFresh) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   GetParam().make(path);
   std::map<std::string, std::string> before;  // suffix -> bytes
@@ -292,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteSaveStore, MovingAsideNeverReplacesAnEarlierMovedFile) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   const std::time_t now = std::time(nullptr);
   std::vector<std::string> earlier;
@@ -315,7 +289,7 @@ TEST(SqliteSaveStore, MovingAsideNeverReplacesAnEarlierMovedFile) {
 }
 
 TEST(SqliteSaveStore, ALogLeftWithoutItsFileIsMovedAsideNotReplayed) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   std::string orphan;
   {
@@ -383,13 +357,13 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
 TEST(SqliteSaveStore, FallsBackToMemoryWhereNoFileCanBeCreated) {
   {
     SCOPED_TRACE("the folder is a file");
-    TempDir dir;
+    TempDir dir("save_test");
     WriteFile(dir / "blocker", "");
     EXPECT_EQ(CheckFallsBackToMemory(dir / "blocker/progress.sqlite"), "");
   }
   {
     SCOPED_TRACE("read-only folder");
-    TempDir dir;
+    TempDir dir("save_test");
     const std::string folder = dir / "readonly";
     fs::create_directory(folder);
     chmod(folder.c_str(), 0555);
@@ -401,7 +375,7 @@ TEST(SqliteSaveStore, FallsBackToMemoryWhereNoFileCanBeCreated) {
 }
 
 TEST(SqliteSaveStore, AWriteThatFailsIsLoggedOnceAndSavedWithTheNextChange) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   Log log;
   auto store = SqliteSaveStore::Open(path, log);
@@ -432,7 +406,7 @@ TEST(SqliteSaveStore, AWriteThatFailsIsLoggedOnceAndSavedWithTheNextChange) {
 // reopened store must hold the last reported value or the one being written
 // after it, and never look damaged.
 TEST(SqliteSaveStore, KeepsTheLastCommittedValueWhenKilledAtAnyMoment) {
-  TempDir dir;
+  TempDir dir("save_test");
   const std::string path = dir / "progress.sqlite";
   const unsigned seed = std::random_device()();
   SCOPED_TRACE(fmt::format("seed {}", seed));
@@ -515,7 +489,7 @@ TEST(DataDir, DefaultFollowsXdgDataHomeThenHome) {
 }
 
 TEST(DataDir, EnsureDirCreatesParentsAndRefusesAFile) {
-  TempDir dir;
+  TempDir dir("save_test");
   std::string error;
   EXPECT_TRUE(EnsureDir(dir / "a/b/c", &error)) << error;
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));

@@ -106,8 +106,7 @@ int ChainReaction(const LevelView& view, const DominoView& first, Ground way) {
 
 }  // namespace
 
-Bot::Bot(const World& world, int screenWidth, int screenHeight)
-    : screenWidth_(screenWidth), screenHeight_(screenHeight), eyes_(world) {}
+Bot::Bot(const World& world) : input_(world.input()), eyes_(world) {}
 
 Bot::~Bot() = default;
 
@@ -711,10 +710,12 @@ void Bot::Shop() {
 
 void Bot::Steer(Ground direction, float tilt) {
   if (!stick_.down && liftedFrame_ == frame_) return;
-  const float travel = static_cast<float>(screenWidth_ / 4 - screenWidth_ / 8);
-  const float radius = static_cast<float>(screenWidth_ / 4) * 0.5f;
+  const int width = input_.screenWidth(), height = input_.screenHeight();
+  const float travel = static_cast<float>(width / 4 - width / 8);
+  const float radius = static_cast<float>(width / 4) * 0.5f;
   if (!stick_.down) {
-    stick_.anchor = {std::round(screenWidth_ * 0.5f), std::round(screenHeight_ * 0.47f)};
+    stick_.anchor = {std::round(static_cast<float>(width) * 0.5f),
+                     std::round(static_cast<float>(height) * 0.47f)};
     stick_.at = stick_.anchor;
     touches_->Press(kStickFinger, stick_.anchor);
     stick_.down = true;

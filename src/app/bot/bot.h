@@ -5,6 +5,7 @@
 
 #include "app/bot/level_view.h"
 #include "app/bot/route.h"
+#include "platform/input/input.h"
 
 namespace Platform {
 class World;
@@ -23,7 +24,7 @@ class TouchLog;
 // calls into the game: its only output is touches.
 class Bot {
  public:
-  Bot(const Platform::World& world, int screenWidth, int screenHeight);
+  explicit Bot(const Platform::World& world);
   ~Bot();
   Bot(const Bot&) = delete;
   Bot& operator=(const Bot&) = delete;
@@ -85,7 +86,7 @@ class Bot {
   void Lift();
   bool Tap(const ButtonView& button);
 
-  int screenWidth_, screenHeight_;
+  const Platform::Input& input_;  // the screen's size, which a window may change
   Eyes eyes_;
   TouchLog* touches_ = nullptr;
   LevelView view_;

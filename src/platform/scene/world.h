@@ -75,6 +75,7 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
+  const Input& input() const { return input_; }
   RoutineScheduler& routines() { return routines_; }
   HandleTable& handles() { return *handles_; }
   ProjectSettings& settings() { return settings_; }

@@ -1,0 +1,36 @@
+#include "app/touch_feed.h"
+
+#include "app/bot/bot.h"
+
+namespace Quillfen::App {
+
+using namespace Platform;
+
+TouchFeed::TouchFeed(World& world, const Options& options)
+    : log_(world.input()), recordPath_(options.recordPath) {}
+
+TouchFeed::~TouchFeed() = default;
+
+std::unique_ptr<TouchFeed> TouchFeed::Open(World& world, const Options& options,
+                                           std::string* error) {
+  std::unique_ptr<TouchFeed> feed(new TouchFeed(world, options));
+  if (!options.touchesPath.empty()) {
+    feed->script_ = TouchScript::Load(options.touchesPath, error);
+    if (!feed->script_) return nullptr;
+  }
+  if (options.bot) feed->bot_ = std::make_unique<Bot>(world);
+  return feed;
+}
+
+void TouchFeed::BeforeTick(long tick) {
+  log_.SetFrame(tick);
+  if (script_)
+    script_->Feed(static_cast<double>(tick) / 60.0, [&](const TouchEvent& e) { log_.Apply(e); });
+  if (bot_) bot_->Step(log_);
+}
+
+bool TouchFeed::Finish(std::string* error) const {
+  return recordPath_.empty() || log_.Write(recordPath_, error);
+}
+
+}  // namespace Quillfen::App
