@@ -68,6 +68,12 @@ bool DominoChainController::anyDroppingDomino() const {
   return false;
 }
 
+bool DominoChainController::anyBrokenDomino() const {
+  for (const auto& d : dominos)
+    if (d && d->isBroken) return true;
+  return false;
+}
+
 namespace {
 
 struct Place {

@@ -58,6 +58,8 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   int dominoCount() const { return static_cast<int>(dominos.size()); }
   int slotCount() const { return static_cast<int>(squares.size()); }
   bool anyDroppingDomino() const;
+  // Falling, or fallen and not yet cleared away.
+  bool anyBrokenDomino() const;
 
   void SetSquares();
   void SetDominos();

@@ -43,6 +43,10 @@ void LevelController::Update() {
   selector.SetLevelProgress(static_cast<float>(totalSlotCount),
                             static_cast<float>(totalDominoCount));
   if (completeUiActive || totalDominoCount < totalSlotCount) return;
+  // A chain reaction under way (the player pushed one over) empties slots once it has
+  // settled; the finale waits for that instead of being offered over a falling chain.
+  for (const auto& chain : dominoChainControllers)
+    if (chain && chain->anyBrokenDomino()) return;
 
   completeUiActive = true;
   if (selector.playerController) {
@@ -80,12 +84,15 @@ Routine LevelController::CheckDominoIEnumarator() {
     float starts = 0;
     for (const auto& chain : dominoChainControllers)
       if (chain) starts = chain->ResetDomino(starts);
-    // A finale that left dominoes standing: give the player back the way on.
-    // The gameplay view returns, the player can move, and the finale is offered
-    // again once every slot is full again.
+    // Dominoes fell once the finale was offered, or the finale left some standing: give
+    // the player back the way on. The gameplay view returns, the player can move, and
+    // the finale is offered again once every slot is full again.
     if (completeUiActive) {
       completeUiActive = false;
+      if (auto* trigger = world().FindObjectOfType<LevelCompleteTrigger>(true))
+        trigger->gameObject().SetActive(false);
       LevelSelector& selector = *LevelSelector::instance;
+      if (selector.levelCompleteEffects) selector.levelCompleteEffects->SetActive(false);
       if (selector.mainCamera) selector.SetMainCamera(*selector.mainCamera);
       if (selector.playerController) selector.playerController->TogglePlayer(true);
     }

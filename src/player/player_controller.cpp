@@ -66,6 +66,13 @@ void PlayerController::SetAnimatorSpeed(float speed) {
   if (playerAnimatorController) playerAnimatorController->SetSpeed(speed);
 }
 
+// Only the stick moves the character. The body floats at its frozen height, so nothing
+// rubs it to a stop: without this, a knock from a domino landing beside it would set an
+// idle character drifting for good, into the chains it then topples.
+void PlayerController::FixedUpdate() {
+  if (!pressed_) StopBody();
+}
+
 void PlayerController::StopBody() {
   if (_rigidbody) _rigidbody->SetVelocity(Vec3::Zero());
 }

@@ -62,6 +62,7 @@ class PlayerController : public Platform::Reflect<PlayerController> {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(Platform::Collider& other) override;
   void OnTriggerExit(Platform::Collider& other) override;
 

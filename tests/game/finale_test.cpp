@@ -10,6 +10,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/asset_database.h"
+#include "platform/math/mathf.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -94,5 +95,67 @@ TEST_F(FinaleTest, AFinaleThatLeavesDominoesStandingGivesThePlayerBackAndOffersI
   FillEverySlot();
   Frames(1);
   EXPECT_TRUE(world().Find("FinishTrigger")->activeSelf());
+  EXPECT_FALSE(player._playing());
+}
+
+TEST_F(FinaleTest, TheDominoTheCharacterStoodByWhenTheChainsFilledStaysStanding) {
+  BootToLevel({{"onboardstep", 5}});
+  ASSERT_EQ(SetDominoes(11), 11);
+  DominoChainController* chain = Find<DominoChainController>();
+  DominoController* d = chain->dominos[0].get();
+  const Vec3 upright = d->transform().eulerAngles();
+  auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  player.transform().SetPosition(d->transform().position() + d->transform().right() * 0.9f);
+  Seconds(0.5f);
+  ASSERT_GT(DeltaAngle(upright.x, d->transform().eulerAngles().x), 3.0f) << "not beside it";
+  // The last slot fills: the character is put back and switched off while it still
+  // stands in the domino's area, which hears no leave.
+  SetDominoes(1);
+  Seconds(2);
+  EXPECT_EQ(Fallen(), 0);
+  EXPECT_FALSE(d->isBroken);
+  EXPECT_LT(std::abs(DeltaAngle(upright.x, d->transform().eulerAngles().x)), 0.5f);
+  EXPECT_EQ(world().Find("Canvas/Progress/Percent")->GetComponent<Text>()->text, "100%");
+  EXPECT_TRUE(world().Find("FinishTrigger")->activeSelf());
+}
+
+TEST_F(FinaleTest, DominoesFallingBeforeTheFinaleIsTakenTakeTheOfferBack) {
+  BootToLevel({{"onboardstep", 5}});
+  FillEverySlot();
+  Seconds(1);
+  GameObject* finish = world().Find("FinishTrigger");
+  ASSERT_TRUE(finish->activeSelf());
+  ASSERT_TRUE(LevelSelector::instance->levelCompleteEffects->activeSelf());
+  // One domino goes over on its own (a chain reaction still running, say).
+  Find<DominoChainController>()->dominos[3]->DropDomino({0, 0, -20}, 0.3f);
+  Seconds(8);
+  EXPECT_FALSE(finish->activeSelf()) << "the finale is offered over open slots";
+  EXPECT_FALSE(LevelSelector::instance->levelCompleteEffects->activeSelf());
+  auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  EXPECT_TRUE(player._playing());
+  EXPECT_EQ(Find<CameraDirector>()->ActiveVirtualCamera(),
+            LevelSelector::instance->mainCamera.get());
+  EXPECT_EQ(save().GetInt("level"), 0);
+  FillEverySlot();
+  Frames(1);
+  EXPECT_TRUE(finish->activeSelf());
+}
+
+TEST_F(FinaleTest, FillingTheLastSlotWhileAChainReactionRunsOffersNoFinale) {
+  BootToLevel({{"onboardstep", 5}});
+  ASSERT_EQ(SetDominoes(11), 11);
+  Find<DominoChainController>()->dominos[3]->DropDomino({0, 0, -20}, 0.3f);
+  Frames(2);
+  SetDominoes(1);
+  auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  GameObject* finish = world().Find("FinishTrigger");
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    Frames(1);
+    ASSERT_FALSE(finish->activeSelf()) << "offered at frame " << frame;
+    ASSERT_TRUE(player._playing());
+  }
+  FillEverySlot();
+  Frames(1);
+  EXPECT_TRUE(finish->activeSelf());
   EXPECT_FALSE(player._playing());
 }

@@ -206,3 +206,26 @@ TEST_F(PlayerTest, ThePointerShowsOnlyForALivingFirstMissionMoreThanOneAndAHalfA
   Frames(1);
   EXPECT_EQ(p.waitingMissions.size(), 1u);
 }
+
+TEST_F(PlayerTest, AKnockLeavesAnIdleCharacterStandingWhereItIsFacingTheSameWay) {
+  BootToLevel();
+  Frames(5);
+  const Vec3 at = position();
+  const float yaw = player().transform().eulerAngles().y;
+  // What a domino jumping into a slot beside it hands the body.
+  auto* body = player().GetComponent<Rigidbody>();
+  body->SetVelocity({2, 0, 1});
+  body->SetAngularVelocity({0, 4, 0});
+  Seconds(1);
+  EXPECT_LT(Distance(position(), at), 0.05f);
+  EXPECT_NEAR(player().transform().eulerAngles().y, yaw, 0.5f);
+
+  // The stick still turns and moves it.
+  Input& input = world().input();
+  input.Press(0, {540, 600});
+  Frames(1);
+  input.Move(0, {540, 800});
+  Seconds(0.5f);
+  EXPECT_GT(position().z - at.z, 2.0f);
+  EXPECT_NEAR(player().transform().eulerAngles().y, 0.0f, 0.5f);
+}

@@ -149,7 +149,8 @@ def splash_template():
 def player_template():
     return {"object": obj(
         "Player",
-        [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 64, drag=0),
+        # Turned only by the stick: a knock must not spin the character.
+        [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
          c("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
          c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
