@@ -113,25 +113,36 @@ MeshData Capsule() {
   return mesh;
 }
 
+void AddCap(MeshData& mesh, float y, bool facingUp) {
+  const Vec3 normal{0, facingUp ? 1.0f : -1.0f, 0};
+  const int centre = AddVertex(mesh, {0, y, 0}, normal, normal);
+  for (int s = 0; s <= kSegments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    const Vec3 p{std::cos(a) * 0.5f, y, std::sin(a) * 0.5f};
+    AddVertex(mesh, p, normal, Platform::Normalized(p));
+  }
+  for (int s = 0; s < kSegments; ++s) {
+    if (facingUp)
+      AddTriangle(mesh, centre, centre + 2 + s, centre + 1 + s);
+    else
+      AddTriangle(mesh, centre, centre + 1 + s, centre + 2 + s);
+  }
+}
+
 MeshData Cylinder() {
   MeshData mesh;
   AddLathe(mesh, {{-1, 0.5f, 0}, {1, 0.5f, 0}});
-  for (int cap = 0; cap < 2; ++cap) {
-    const float y = cap ? 1.0f : -1.0f;
-    const Vec3 normal{0, y, 0};
-    const int centre = AddVertex(mesh, {0, y, 0}, normal, normal);
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = 2 * kPi * static_cast<float>(s) / kSegments;
-      const Vec3 p{std::cos(a) * 0.5f, y, std::sin(a) * 0.5f};
-      AddVertex(mesh, p, normal, Platform::Normalized(p));
-    }
-    for (int s = 0; s < kSegments; ++s) {
-      if (cap)
-        AddTriangle(mesh, centre, centre + 2 + s, centre + 1 + s);
-      else
-        AddTriangle(mesh, centre, centre + 1 + s, centre + 2 + s);
-    }
-  }
+  AddCap(mesh, -1, false);
+  AddCap(mesh, 1, true);
+  return mesh;
+}
+
+// Its point up at y = 1 and its base down at y = -1, like the cylinder it stands in for.
+MeshData Cone() {
+  MeshData mesh;
+  const float slope = 0.5f / std::sqrt(4 + 0.25f);
+  AddLathe(mesh, {{-1, 0.5f, slope}, {1, 0, slope}});
+  AddCap(mesh, -1, false);
   return mesh;
 }
 
@@ -161,6 +172,8 @@ MeshData BuildMesh(MeshKind kind) {
       return Capsule();
     case MeshKind::Cylinder:
       return Cylinder();
+    case MeshKind::Cone:
+      return Cone();
     case MeshKind::Plane:
       return Plane();
     case MeshKind::Quad:
@@ -173,6 +186,7 @@ Vec3 MeshHalfExtents(MeshKind kind) {
   switch (kind) {
     case MeshKind::Capsule:
     case MeshKind::Cylinder:
+    case MeshKind::Cone:
       return {0.5f, 1, 0.5f};
     case MeshKind::Plane:
       return {0.5f, 0, 0.5f};

@@ -22,9 +22,10 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-// The built-in shapes, one unit across and centred on the origin. Capsule and cylinder stand
-// along Y and are two units tall, as the content's characters and arrows are authored; the
-// plane lies in XZ facing up, the quad in XY facing -Z (towards a camera that looks along +Z).
+// The built-in shapes, one unit across and centred on the origin. Capsule, cylinder and cone
+// stand along Y and are two units tall (the cone points up), as the content's characters and arrows
+// are authored; the plane lies in XZ facing up, the quad in XY facing -Z (towards a camera that
+// looks along +Z).
 MeshData BuildMesh(Platform::MeshKind kind);
 
 // Half the size of a built-in shape along its own axes.

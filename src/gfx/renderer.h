@@ -84,7 +84,7 @@ class Renderer {
   std::optional<FrameBuilder> builder_;
 
   std::optional<ShaderProgram> lit_, outline_, shape_;
-  std::array<GpuMesh, 6> meshes_;
+  std::array<GpuMesh, std::size(Platform::EnumNames<Platform::MeshKind>::kNames)> meshes_;
   // Per-frame data goes round a few buffers, so that filling one never waits for the GPU to
   // finish drawing from it.
   struct Stream {

@@ -139,3 +139,18 @@ TEST_F(BotTest, LevelsThatAreNotCompletedFailTheRun) {
   EXPECT_NE(run.status, 0);
   EXPECT_THAT(run.output, HasSubstr("level 0 was not completed"));
 }
+
+TEST_F(BotTest, APersonsMousePlayOfTheFirstLevelStillFinishesIt) {
+  // Recorded in the window (--record) by someone new to the game: wrong turns, a chain
+  // knocked over more than once, the finale button, CONTINUE. A change to the first level or
+  // to the rules it plays by shows here; record a new play when that change is meant.
+  const fs::path data = Fresh("by-hand");
+  const Outcome run =
+      Dominoes("--headless --screen 540x960 --levels 1 --data-dir " + data.string() +
+               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-by-hand.touches");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<Played> levels = Lines(run.output);
+  ASSERT_EQ(levels.size(), 1u) << run.output;
+  EXPECT_EQ(Save(data).at("level"), 1);
+  EXPECT_EQ(Save(data).at("hardCurrency"), 21);
+}

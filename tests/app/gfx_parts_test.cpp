@@ -25,8 +25,9 @@ using namespace Platform;
 using namespace Quillfen::Gfx;
 
 TEST(MeshDataTest, EveryTriangleFacesOutOfItsShapeWithinItsExtents) {
-  for (const MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule,
-                              MeshKind::Cylinder, MeshKind::Plane, MeshKind::Quad}) {
+  for (const MeshKind kind :
+       {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Cone,
+        MeshKind::Plane, MeshKind::Quad}) {
     const MeshData mesh = BuildMesh(kind);
     const Vec3 extent = MeshHalfExtents(kind);
     ASSERT_EQ(mesh.indices.size() % 3, 0u);

@@ -163,7 +163,8 @@ def player_template():
          obj("StackAnchor", [], [obj("RightHandle", position=(0.3, 0.05, 0.25)),
                                  obj("LeftHandle", position=(-0.3, 0.05, 0.25))],
              position=(0, 1.0, 0.5)),
-         obj("Arrow", [], [mesh("Head", "Capsule", "Arrow", position=(0, 0, 1.3), scale=(0.25, 0.5, 0.08),
+         # A flat arrowhead on the ground, pointing the way to go.
+         obj("Arrow", [], [mesh("Head", "Cone", "Arrow", position=(0, 0, 1.3), scale=(0.45, 0.3, 0.06),
                                 rotation=(90, 0, 0), shadows=False)],
              position=(0, 0.1, 0), active=False)],
         tag="Player", layer="Player")}
@@ -301,7 +302,10 @@ def arrows(count, offset=(0, 0, 0), camera_offset=(0, 8, -6)):
         cam = obj("Camera", [c("VirtualCamera", priority=0, fieldOfView=45)],
                   position=camera_offset)
         made.append(obj(f"GuideArrow{i + 1}", [c("AreaArrowController", delay=1)],
-                        [mesh("Head", "Capsule", "Arrow", position=(0, 2.6, 0), scale=(0.5, 0.6, 0.5),
+                        # An arrow pointing down at the target: a cone under a short shaft.
+                        [mesh("Head", "Cone", "Arrow", position=(0, 2.35, 0), rotation=(180, 0, 0),
+                              scale=(0.9, 0.35, 0.9), shadows=False),
+                         mesh("Shaft", "Cylinder", "Arrow", position=(0, 3.1, 0), scale=(0.38, 0.42, 0.38),
                               shadows=False), cam],
                         position=at, active=False))
     return made

@@ -15,19 +15,20 @@ struct EnumNames;
 class Material;
 
 // The built-in shapes, each one unit across and centred on the object.
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
 
 template <>
 struct EnumNames<MeshKind> {
   static constexpr std::pair<MeshKind, const char*> kNames[] = {
       {MeshKind::Box, "Box"},         {MeshKind::Sphere, "Sphere"},
       {MeshKind::Capsule, "Capsule"}, {MeshKind::Cylinder, "Cylinder"},
-      {MeshKind::Plane, "Plane"},     {MeshKind::Quad, "Quad"},
+      {MeshKind::Cone, "Cone"},       {MeshKind::Plane, "Plane"},
+      {MeshKind::Quad, "Quad"},
   };
 };
 
-// Draws a mesh with the object's transform: a built-in shape, or, when meshName is set, a
-// mesh generated in code under that name (a domino's bevelled block) in its place.
+// Draws a built-in shape with the object's transform. meshName is only the name content gives
+// the mesh, kept for the dump; what is drawn is always `mesh`.
 class MeshRenderer : public Reflect<MeshRenderer> {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
