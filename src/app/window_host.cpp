@@ -108,15 +108,19 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     }
     if (quit) break;
 
-    owed = std::min(owed + Seconds(start - last), kMostTicksAFrame * kTick);
+    const double elapsed = Seconds(start - last);
     last = start;
-    if (events.minimised()) owed = 0;
+    owed = events.minimised() ? 0 : std::min(owed + elapsed, kMostTicksAFrame * kTick);
+    int steps = 0;
+    while (owed - steps * kTick > kTick - kEarly) ++steps;
+    owed -= steps * kTick;
     world.input().SetScreenSize(width, height);
-    for (; owed > kTick - kEarly; owed -= kTick, ++tick) {
+    for (int i = 0; i < steps; ++i, ++tick) {
       touches->BeforeTick(tick);
       const auto before = Clock::now();
       game.Tick(static_cast<float>(kTick));
-      watch.Observe(Seconds(Clock::now() - start), Seconds(Clock::now() - before));
+      // The level's wall time is the real time played: this frame's share of it.
+      watch.Observe(elapsed / steps, Seconds(Clock::now() - before));
       touches->AfterTick(tick);
     }
     for (; printed < watch.records().size(); ++printed)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ bool DominoRed(Rgba c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
 bool White(Rgba c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
 // White drawn half see-through over the grass.
 bool Pale(Rgba c) { return c.r > 0.75f && c.g > 0.75f && c.b > 0.7f; }
+// The panel's dark slate lettering.
+bool Ink(Rgba c) { return c.r < 0.5f && c.g < 0.55f && c.b < 0.65f && c.b > c.r; }
+bool ButtonGreen(Rgba c) { return Near({0.3f, 0.75f, 0.35f, 1}, 0.08f)(c); }
 
 // A fresh save played for 120 frames of 1/60 s, as `dominoes --screenshot` does, and drawn at
 // the portrait reference size.
@@ -141,28 +145,43 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
       100);
 }
 
-TEST(JoystickScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUnderIt) {
-  Quillfen::Gfx::WindowOptions hidden;
-  hidden.visible = false;
-  std::string error;
-  auto window = Quillfen::Gfx::GlWindow::Open(hidden, &error);
-  ASSERT_TRUE(window) << error;
-  Quillfen::GameOptions options;
-  options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
-  options.echoLog = false;
-  Quillfen::Game game(options, std::make_unique<MemorySaveStore>());
-  auto renderer = Quillfen::Gfx::Renderer::Create(game.world(), {}, &error);
-  ASSERT_TRUE(renderer) << error;
+// A fresh game of its own, played frame by frame and drawn on request.
+class PlayedScreenshotTest : public GlFixture {
+ protected:
+  void Boot(std::map<std::string, int, std::less<>> saved = {}) {
+    Quillfen::GameOptions options;
+    options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+    options.echoLog = false;
+    game_ = std::make_unique<Quillfen::Game>(options,
+                                             std::make_unique<MemorySaveStore>(std::move(saved)));
+    std::string error;
+    renderer_ = Quillfen::Gfx::Renderer::Create(game_->world(), {}, &error);
+    ASSERT_TRUE(renderer_) << error;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      game_->Tick(1.0f / 60.0f);
+      renderer_->Update();
+    }
+  }
+  Picture Shot() { return Quillfen::Gfx::Capture(*renderer_, kWidth, kHeight); }
+  World& world() { return game_->world(); }
+
+  std::unique_ptr<Quillfen::Game> game_;
+  std::unique_ptr<Quillfen::Gfx::Renderer> renderer_;
+};
+
+TEST_F(PlayedScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUnderIt) {
+  ASSERT_NO_FATAL_FAILURE(Boot());
   // Past the opening camera swings, a finger comes down and drags up and to the right,
   // beyond the stick's reach (135 px on a 1080 px wide screen).
   const Vec2 down{540, 700}, finger{740, 900};
-  for (int frame = 0; frame < 300; ++frame) {
-    if (frame == 270) game.world().input().Press(0, down);
-    if (frame == 272) game.world().input().Move(0, finger);
-    game.Tick(1.0f / 60.0f);
-    renderer->Update();
-  }
-  const Picture picture = Quillfen::Gfx::Capture(*renderer, kWidth, kHeight);
+  Frames(270);
+  world().input().Press(0, down);
+  Frames(2);
+  world().input().Move(0, finger);
+  Frames(28);
+  const Picture picture = Shot();
   // The stick's base followed the finger so that the finger is at its rim.
   const Vec2 along = Normalized(finger - down);
   const Vec2 anchor = finger - along * 135;
@@ -171,11 +190,36 @@ TEST(JoystickScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUn
   EXPECT_GE(CountPixels(picture, rimOpposite.x, rimOpposite.y, 6, Pale), 20) << "no rim";
   EXPECT_EQ(CountPixels(picture, anchor.x, anchor.y, 20, Pale), 0) << "the base is see-through";
 
-  game.world().input().Release(0, finger);
-  game.Tick(1.0f / 60.0f);
-  renderer->Update();
-  const Picture lifted = Quillfen::Gfx::Capture(*renderer, kWidth, kHeight);
-  EXPECT_LT(CountPixels(lifted, finger.x, finger.y, 20, White), 10) << "the stick stays";
+  world().input().Release(0, finger);
+  Frames(1);
+  EXPECT_LT(CountPixels(Shot(), finger.x, finger.y, 20, White), 10) << "the stick stays";
+}
+
+TEST_F(PlayedScreenshotTest, TheUpgradePanelShowsBothRowsWithTheirLevelsAndPrices) {
+  ASSERT_NO_FATAL_FAILURE(Boot({{"onboardstep", 5}, {"hardCurrency", 10}}));
+  Frames(72);
+  GameObject* player = world().Find("Player");
+  player->transform().SetPosition(world().Find("UpgradeArea")->transform().position());
+  Frames(90);
+  ASSERT_TRUE(world().Find("Canvas/UpgradePanel")->activeSelf());
+  const Picture picture = Shot();
+  auto count = [&](const std::string& path, bool (*looks)(Rgba)) {
+    const Rect r = ScreenRectOf(*world().Find("Canvas/UpgradePanel/" + path));
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+        n += looks(picture.At(x, y));
+    return n;
+  };
+  for (const char* row : {"Speed", "Capacity"}) {
+    SCOPED_TRACE(row);
+    const std::string at = row;
+    EXPECT_GE(count(at + "/Name", Ink), 200) << "no row name";
+    EXPECT_GE(count(at + "/Level", Ink), 100) << "no level";
+    // Affordable: the button is green and its price is written on it in white.
+    EXPECT_GE(count(at + "/Buy", ButtonGreen), 10000);
+    EXPECT_GE(count(at + "/Buy/Price", White), 150) << "no price";
+  }
 }
 
 }  // namespace
