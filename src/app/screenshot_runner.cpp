@@ -38,6 +38,7 @@ bool RunScreenshot(Game& game, const Options& options, std::string* error) {
   }
   const Gfx::Picture picture = Gfx::Capture(*renderer, options.screenWidth, options.screenHeight);
   if (!Gfx::SavePng(picture, options.screenshotPath, error)) return false;
+  if (!touches->Finish(error)) return false;
 
   return options.dumpPath.empty() || WriteWorldDump(world, options.dumpPath, error);
 }

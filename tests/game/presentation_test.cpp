@@ -16,8 +16,8 @@ namespace {
 Texture Picture(int w, int h, std::vector<std::pair<int, int>> white) {
   std::vector<Rgba> pixels(static_cast<size_t>(w * h), Rgba{0, 0, 0, 1});
   for (auto [x, y] : white) pixels[static_cast<size_t>(y * w + x)] = Rgba{1, 1, 1, 1};
-  // A nearly white pixel is not white.
-  pixels[static_cast<size_t>(50 * w + 50)] = Rgba{1, 1, 0.999f, 1};
+  // A nearly white pixel is not white (in pictures large enough to hold it).
+  if (w > 50 && h > 50) pixels[static_cast<size_t>(50 * w + 50)] = Rgba{1, 1, 0.999f, 1};
   return Texture::FromPixels(w, h, std::move(pixels));
 }
 
