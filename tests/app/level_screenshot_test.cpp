@@ -32,6 +32,23 @@ bool Pale(Rgba c) { return c.r > 0.75f && c.g > 0.75f && c.b > 0.7f; }
 bool Ink(Rgba c) { return c.r < 0.5f && c.g < 0.55f && c.b < 0.65f && c.b > c.r; }
 bool ButtonGreen(Rgba c) { return Near({0.3f, 0.75f, 0.35f, 1}, 0.08f)(c); }
 
+// The shipped game on a save held in memory, as `dominoes --screenshot` runs it.
+std::unique_ptr<Quillfen::Game> BootGame(std::map<std::string, int, std::less<>> saved = {}) {
+  Quillfen::GameOptions options;
+  options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+  options.echoLog = false;
+  return std::make_unique<Quillfen::Game>(options,
+                                          std::make_unique<MemorySaveStore>(std::move(saved)));
+}
+
+// Frames of 1/60 s, each drawn as far as the renderer keeps state (effects, run cycles).
+void Play(Quillfen::Game& game, Quillfen::Gfx::Renderer& renderer, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    game.Tick(1.0f / 60.0f);
+    renderer.Update();
+  }
+}
+
 // A fresh save played for 120 frames of 1/60 s, as `dominoes --screenshot` does, and drawn at
 // the portrait reference size.
 class LevelScreenshotTest : public GlFixture {
@@ -39,16 +56,10 @@ class LevelScreenshotTest : public GlFixture {
   static void SetUpTestSuite() {
     GlFixture::SetUpTestSuite();
     if (!window_) return;
-    Quillfen::GameOptions options;
-    options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
-    options.echoLog = false;
-    game_ = std::make_unique<Quillfen::Game>(options, std::make_unique<MemorySaveStore>());
+    game_ = BootGame();
     renderer_ = Quillfen::Gfx::Renderer::Create(game_->world(), {}, &rendererError_);
     if (!renderer_) return;
-    for (int frame = 0; frame < 120; ++frame) {
-      game_->Tick(1.0f / 60.0f);
-      renderer_->Update();
-    }
+    Play(*game_, *renderer_, 120);
     view_ = renderer_->ViewFor(kWidth, kHeight);
     picture_ = Quillfen::Gfx::Capture(*renderer_, kWidth, kHeight);
   }
@@ -149,21 +160,12 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
 class PlayedScreenshotTest : public GlFixture {
  protected:
   void Boot(std::map<std::string, int, std::less<>> saved = {}) {
-    Quillfen::GameOptions options;
-    options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
-    options.echoLog = false;
-    game_ = std::make_unique<Quillfen::Game>(options,
-                                             std::make_unique<MemorySaveStore>(std::move(saved)));
+    game_ = BootGame(std::move(saved));
     std::string error;
     renderer_ = Quillfen::Gfx::Renderer::Create(game_->world(), {}, &error);
     ASSERT_TRUE(renderer_) << error;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      game_->Tick(1.0f / 60.0f);
-      renderer_->Update();
-    }
-  }
+  void Frames(int n) { Play(*game_, *renderer_, n); }
   Picture Shot() { return Quillfen::Gfx::Capture(*renderer_, kWidth, kHeight); }
   World& world() { return game_->world(); }
 
