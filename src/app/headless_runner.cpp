@@ -22,9 +22,10 @@ constexpr double kLevelSeconds = 600;
 std::string FormatLevel(const LevelRecord& level) {
   return fmt::format(
       "level {}: {:.2f} s, dominoes {}, coins +{}, upgrades {} (-{}), wall {:.2f} s, slowest "
-      "frame {:.2f} ms",
+      "frame {:.2f} ms, {} knocked over before the finale",
       level.index, static_cast<double>(level.frames) / 60.0, level.toppled, level.earned,
-      level.upgrades, level.spent, level.wallSeconds, level.slowestFrameSeconds * 1000);
+      level.upgrades, level.spent, level.wallSeconds, level.slowestFrameSeconds * 1000,
+      level.early);
 }
 
 bool RunHeadless(Game& game, const Options& options, RunResult* result, std::string* error) {
@@ -86,8 +87,10 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   if (!options.dumpPath.empty() && !WriteWorldDump(world, options.dumpPath, error)) return false;
   if (options.levels && watch.finished() < *options.levels) {
     const LevelRecord& stuck = watch.current();
-    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it", stuck.index,
-                         static_cast<double>(stuck.frames) / 60.0);
+    *error = fmt::format(
+        "level {} was not completed; stopped after {:.2f} s of it, {} knocked over before the "
+        "finale",
+        stuck.index, static_cast<double>(stuck.frames) / 60.0, stuck.early);
     return false;
   }
   return true;

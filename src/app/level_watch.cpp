@@ -5,6 +5,7 @@
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "domino/domino_controller.h"
+#include "level/level_controller.h"
 #include "level/level_selector.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
@@ -32,6 +33,7 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
     speedLevel_ = world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0);
     capacityLevel_ = world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0);
     fallen_.clear();
+    monitor_ = world_.FindObjectOfType<LevelController>();
   }
   if (phase_ == Phase::Waiting) return;
   if (phase_ == Phase::Playing) {
@@ -50,8 +52,10 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
 void LevelWatch::Count() {
   for (const DominoController* domino : eyes_.Dominoes()) {
     if (domino->isBroken &&
-        std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end())
+        std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end()) {
       fallen_.push_back(domino->handle());
+      if (!monitor_ || !monitor_->completeUiActive) ++current_.early;
+    }
   }
   current_.toppled = static_cast<int>(fallen_.size());
   // A level bought costs ten times two to the power of the level it was bought at.

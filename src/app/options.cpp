@@ -50,7 +50,9 @@ std::string Usage() {
          "  --print-save         print the saved progress as key=value lines and exit\n"
          "  --dump FILE          write the final world as JSON\n"
          "  --touches FILE       play timed touch events from FILE (see README)\n"
-         "  --bot                let the bot play, through touches, as a person would\n"
+         "  --bot [human]        let the bot play, through touches; human: aiming late and\n"
+         "                       roughly, straight at its goal, as a sloppy person would\n"
+         "  --seed N             the dice of --bot human (default 1)\n"
          "  --levels N           stop once N levels are completed; print a line for each\n"
          "  --record FILE        write this run's touches to FILE in the same format\n"
          "  --screen WxH         screen size in pixels (default 1080x1920)\n"
@@ -67,6 +69,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     *error = what;
     return std::nullopt;
   };
+  bool seeded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string* out) {
@@ -81,6 +84,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--bot") {
       o.bot = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        if (args[i + 1] != "human") return fail("--bot takes no mode or human, not " + args[i + 1]);
+        o.humanBot = true;
+        ++i;
+      }
+    } else if (a == "--seed") {
+      long n = 0;
+      if (!value(&v) || !ParseLong(v, 0, &n) || n > 0xffffffffL)
+        return fail("--seed needs a whole number from 0");
+      o.seed = static_cast<unsigned>(n);
+      seeded = true;
     } else if (a == "--levels") {
       long n = 0;
       if (!value(&v) || !ParseLong(v, 1, &n))
@@ -119,6 +133,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.bot && !o.touchesPath.empty()) return fail("--bot and --touches both want to play");
+  if (seeded && !o.humanBot) return fail("--seed is for --bot human");
   return o;
 }
 

@@ -10,6 +10,8 @@ struct Options {
   bool help = false;
   bool headless = false;
   bool bot = false;            // the bot plays, through touches
+  bool humanBot = false;       // ... as a sloppy person would (--bot human)
+  unsigned seed = 1;           // the human-like bot's dice
   std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
   std::optional<double> seconds;
