@@ -98,7 +98,9 @@ def domino_template():
         [c("Rigidbody", useGravity=False, constraints=126),
          # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
-         c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
+         # The dwell volume: the domino's own faces and a hand's breadth, so a character
+         # standing on a neighbouring slot or walking past does not start its count.
+         c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[w + 0.1, h, d + 0.6]),
          c("PlayerStackObject",
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.14, size=1,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
@@ -112,10 +114,14 @@ def domino_template():
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
              position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
+         # A warning around the domino's foot while a stay is counted: the white ring runs
+         # down over the second and the red one under it shows through as it does.
          obj("Progress", [],
-             [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=0.6),
-              obj("Icon", [image([1, 1, 1, 1], "")], scale=0.3)],
-             position=(0, 0.03, -0.9), rotation=(90, 0, 0), active=False),
+             [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
+              obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
+                  scale=1.2),
+              obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
+             position=(0, 0.03, 0), rotation=(90, 0, 0), active=False),
          obj("PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
                          easeSettings="OutQuad", text="#Domino/PopUp"),
                        c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
@@ -151,7 +157,8 @@ def player_template():
         "Player",
         # Turned only by the stick: a knock must not spin the character.
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
-         c("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.95, 0]),
+         # Slim enough to pass between two standing dominoes of a chain.
+         c("CapsuleCollider", radius=0.2, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
          c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5)],

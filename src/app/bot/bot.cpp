@@ -20,8 +20,9 @@ constexpr float kLookahead = 0.45f;
 constexpr float kLink = 0.9f;
 // The coins the onboarding asks for before it points at the upgrade area.
 constexpr int kOnboardingCoins = 10;
-// From this far behind a domino, standing still pushes it over, and it falls away.
-constexpr float kPushDistance = 0.8f;
+// From this far behind a domino, standing still pushes it over, and it falls away: inside
+// its dwell volume, short of where walking on would turn the character aside.
+constexpr float kPushDistance = 0.33f;
 
 Ground Perpendicular(Ground d) { return {-d.y, d.x}; }
 
