@@ -139,7 +139,7 @@ def domino_template():
 def slot_template():
     return {"object": obj(
         "Slot",
-        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[0.7, 1, 0.3]), c("DominoSlotController")],
+        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[1.2, 1, 0.3]), c("DominoSlotController")],
         [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
@@ -158,7 +158,7 @@ def player_template():
         # Turned only by the stick: a knock must not spin the character.
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
          # Slim enough to pass between two standing dominoes of a chain.
-         c("CapsuleCollider", radius=0.2, height=1.8, center=[0, 0.95, 0]),
+         c("CapsuleCollider", radius=0.15, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
          c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5)],
