@@ -15,7 +15,6 @@
 #include "platform/scene/world.h"
 #include "player/joystick_controller.h"
 #include "player/player_animator_controller.h"
-#include "stack/area_trigger.h"
 
 namespace Quillfen::ThirdPersonModule {
 
@@ -87,7 +86,7 @@ void PlayerController::StopBody() {
   if (_rigidbody) _rigidbody->SetVelocity(Vec3::Zero());
 }
 
-// A standing domino that the character walks into turns it aside along the domino's face
+// A domino that the character walks into turns it aside along the domino's face
 // instead of holding it there, so a chain survives being walked along, back along and
 // across, and only a deliberate stay beside a domino pushes it over. Wedged between two,
 // it takes the way out nearest to where the stick points; it never stands still while the
@@ -104,12 +103,10 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
   for (const Ref<Collider>& near : dominoesNear_) {
     const Collider* volume = near.get();
     if (!volume || !volume->enabled()) continue;
-    const auto* domino = volume->GetComponent<DominoController>();
-    if (!domino || domino->isBroken || !domino->areaTrigger || !domino->areaTrigger->enabled())
-      continue;
+    // Standing in a slot, lying in a pile or fallen: any domino that is not carried.
     const BoxCollider* body = nullptr;
     for (const BoxCollider* box : volume->gameObject().GetComponents<BoxCollider>())
-      if (!box->isTrigger()) body = box;
+      if (!box->isTrigger() && box->enabled()) body = box;
     if (!body) continue;
     // The domino's outline on the ground at its foot, its middle and its top, which a
     // lean moves; and the point of them nearest the character.
@@ -139,7 +136,7 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
   }
   auto free = [&](Vec3 way) {
     for (const Touch& t : touches)
-      if (Dot(way, t.normal) < -1e-3f) return false;
+      if (Dot(way, t.normal) < -0.02f) return false;
     return true;
   };
   const Vec3 wanted = velocity / speed;
@@ -147,9 +144,9 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
     slideWay_ = Vec3::Zero();
     return velocity;
   }
-  // Once turned aside, it keeps that way round while it can, instead of swinging back
-  // and forth between two dominoes.
-  if (SqrMagnitude(slideWay_) > 0 && free(slideWay_) && Dot(slideWay_, wanted) > -0.3f)
+  // Once turned aside, it keeps that way round while it can and the stick holds its way,
+  // even when that leads back out of a corner, instead of swinging back and forth in it.
+  if (SqrMagnitude(slideWay_) > 0 && free(slideWay_) && Dot(wanted, slideFor_) > 0.87f)
     return slideWay_ * speed;
   // Along one of the faces touched, the one nearest the stick's way; else straight out.
   Vec3 best = Vec3::Zero();
@@ -157,7 +154,7 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
   for (const Touch& t : touches) {
     const Vec3 slide = wanted - t.normal * Dot(wanted, t.normal);
     // Straight at the face: round its nearer end.
-    const Vec3 along = Magnitude(slide) < 0.5f ? t.round : Normalized(slide);
+    const Vec3 along = Magnitude(slide) < 0.25f ? t.round : Normalized(slide);
     for (const Vec3& way : {along, along * -1.0f})
       if (free(way) && Dot(way, wanted) > closest) closest = Dot(way, wanted), best = way;
   }
@@ -166,6 +163,7 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
     best = Normalized(best);
   }
   slideWay_ = best;
+  slideFor_ = wanted;
   return best * speed;
 }
 

@@ -84,6 +84,7 @@ class PlayerController : public Platform::Reflect<PlayerController> {
   // The dwell volumes of dominoes the character is in, standing ones among them.
   std::vector<Platform::Ref<Platform::Collider>> dominoesNear_;
   Platform::Vec3 slideWay_;  // the way round the dominoes it was last turned
+  Platform::Vec3 slideFor_;  // the stick's way then
 };
 
 }  // namespace Quillfen::ThirdPersonModule

@@ -84,7 +84,7 @@ TEST_F(BotTest, FromAFreshSaveTheBotCompletesEveryLevelAndEarnsWhatItToppled) {
   for (int i = 0; i < levels; ++i) {
     const Played& p = played[static_cast<size_t>(i)];
     EXPECT_EQ(p.index, i);
-    EXPECT_THAT(p.seconds, ::testing::AllOf(::testing::Ge(30.0), ::testing::Le(150.0))) << p.line;
+    EXPECT_THAT(p.seconds, ::testing::AllOf(::testing::Ge(30.0), ::testing::Le(180.0))) << p.line;
     EXPECT_EQ(p.coins, p.dominoes) << p.line;
     toppled += p.dominoes;
     spent += p.spent;

@@ -87,7 +87,7 @@ TEST_F(DominoTest, WalkingAlongBackAlongOrAcrossAChainBeingFilledKnocksNothingOv
     input.Press(0, {540, 600});
     Frames(1);
     input.Move(0, Vec2{540, 600} + c.stick);
-    Seconds(1.6f);
+    Seconds(2.5f);  // well past the chain's filled part, not stopping beside it
     input.Release(0, Vec2{540, 600} + c.stick);
     Seconds(1.5f);
     int fallen = 0;

@@ -160,7 +160,7 @@ def player_template():
          # Slim enough to pass between two standing dominoes of a chain.
          c("CapsuleCollider", radius=0.15, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
-         c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
+         c("PlayerController", runSpeed=200, acceleration=40, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5)],
         [obj("Model", [c("Animator"),
                        c("PlayerAnimatorController", stackArea="#Player/StackAnchor",

@@ -13,6 +13,10 @@ using namespace Platform;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// At a look at the screen, the chance that the thumb comes off it for a moment, and how
+// long that moment lasts at most, in seconds.
+constexpr double kLiftChance = 0.03;
+constexpr double kLiftLongest = 0.8;
 
 Ground Turned(Ground d, float radians) {
   const float c = std::cos(radians), s = std::sin(radians);
@@ -207,9 +211,9 @@ void HumanBot::Reaim() {
   }
   standing_ = -1;
   // Now and then the thumb comes off the screen for a moment.
-  if (Uniform(0, 1) < 0.05) {
+  if (Uniform(0, 1) < kLiftChance) {
     fingers_.Lift();
-    pauseUntil_ = now + Uniform(0.3, 1.0);
+    pauseUntil_ = now + Uniform(0.2, kLiftLongest);
     progressAt_ = pauseUntil_;
     return;
   }
@@ -238,7 +242,7 @@ void HumanBot::Reaim() {
   }
   if (now < detourUntil_) way = Turned(way, detourTurn_);
   heading_ = way;
-  Drag(way, static_cast<float>(Uniform(0.6, 1.3)));
+  Drag(way, static_cast<float>(Uniform(0.9, 1.4)));
 }
 
 void HumanBot::Drag(Ground direction, float length) {
