@@ -174,9 +174,14 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
     fs::remove_all(dir.path());
     fs::copy(DOMINOES_SOURCE_DIR "/assets", dir.path(), fs::copy_options::recursive);
     Edit(c.path, c.edit, c.from, c.to);
-    BootToLevel();
-    Seconds(2);
-    EXPECT_THAT(Errors(log()), ::testing::ElementsAre(dir / (c.file + ".json: ") + c.message));
+    Boot();
+    std::vector<std::string> failed;
+    world().sceneLoadFailed.AddListener(
+        [&](const SceneLoadFailure& f) { failed.push_back(f.error); });
+    Seconds(3.2f);
+    const std::string error = dir / (c.file + ".json: ") + c.message;
+    EXPECT_THAT(Errors(log()), ::testing::ElementsAre(error));
+    EXPECT_THAT(failed, ::testing::ElementsAre(error));
     EXPECT_EQ(world().FindScene(level), nullptr);
     // The player waits, out of play, for a level that can be played.
     EXPECT_EQ(Find<Quillfen::ThirdPersonModule::PlayerController>(), nullptr);

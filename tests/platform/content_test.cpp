@@ -324,14 +324,21 @@ TEST_F(ContentTest, BadContentIsReportedAndLeavesTheWorldPlaying) {
       R"({"object": {"name": "Loop", "children": [{"children": [{"prefab": "Prefabs/Loop"}]}]}})");
   Write("Scenes/Good", R"({"objects": [{"name": "Good", "components": [{"type": "Recorder"}]}]})");
   Load("Scenes/Good");
+  std::vector<SceneLoadFailure> failures;
+  world.sceneLoadFailed.AddListener([&](const SceneLoadFailure& f) { failures.push_back(f); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write("Scenes/Bad", c.scene);
     journal.lines.clear();
+    failures.clear();
     const size_t before = log.Lines().size();
-    Load("Scenes/Bad");
+    const SceneHandle handle = Load("Scenes/Bad");
     ASSERT_EQ(log.Lines().size(), before + 1);
     EXPECT_EQ(log.Lines().back().text, File(c.file) + ": " + c.message);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].handle.id, handle.id);
+    EXPECT_EQ(failures[0].path, "Scenes/Bad");
+    EXPECT_EQ(failures[0].error, log.Lines().back().text);
     EXPECT_EQ(log.Lines().back().level, Log::Level::Error);
     EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/Good"));
     EXPECT_THAT(Found(), ElementsAre("Good 0"));
