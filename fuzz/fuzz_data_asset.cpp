@@ -1,21 +1,11 @@
-// Data assets (domino kinds, materials) from fuzzed bytes, with every game type.
-#include "fuzz_support.h"
+// Data assets (domino kinds; materials are refused as the wrong type) from
+// fuzzed bytes, with every game type.
 #include "domino/domino_asset.h"
-#include "game/game.h"
-#include "platform/content/asset_database.h"
-#include "platform/scene/world.h"
-
-using namespace Platform;
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TypeRegistry types;
-  static const bool registered = (Quillfen::RegisterGameTypes(types), true);
-  (void)registered;
-  const std::string root = ContentWith("Dominoes/Fuzz", data, size);
-  Log log(false);
-  World world(WorldContext{&log});
-  AssetDatabase& assets = world.AddSubsystem<AssetDatabase>(world, types, root);
+  FuzzContent content("Dominoes/Fuzz", data, size);
   std::string error;
-  if (!assets.Asset<DominoAsset>("Dominoes/Fuzz", &error) && error.empty()) std::abort();
+  if (!content.assets.Asset<DominoAsset>("Dominoes/Fuzz", &error) && error.empty()) std::abort();
   return 0;
 }

@@ -9,6 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "game/game.h"
+#include "platform/content/asset_database.h"
+#include "platform/log/log.h"
+#include "platform/scene/world.h"
+
 // A folder of its own for one fuzz target's files, made once per process and
 // left to the system's temporary directory.
 inline const std::string& FuzzDir() {
@@ -35,8 +40,8 @@ inline std::string ContentWith(const std::string& path, const uint8_t* data, siz
     const std::string dir = FuzzDir() + "/assets";
     for (const char* part : {"Prefabs", "Dominoes", "Materials", "Sprites", "Scenes"}) {
       fs::create_directories(dir + "/" + part);
-      for (const auto& entry : fs::recursive_directory_iterator(DOMINOES_ASSETS_DIR "/" +
-                                                                std::string(part))) {
+      for (const auto& entry :
+           fs::recursive_directory_iterator(DOMINOES_ASSETS_DIR "/" + std::string(part))) {
         const fs::path relative = fs::relative(entry.path(), DOMINOES_ASSETS_DIR);
         if (entry.is_directory()) {
           fs::create_directories(dir / relative);
@@ -51,3 +56,24 @@ inline std::string ContentWith(const std::string& path, const uint8_t* data, siz
   WriteBytes(root + "/" + path + ".json", data, size);
   return root;
 }
+
+// A world with every game type and the shipped content, in which the fuzzed
+// bytes stand for assets/<path>.json. Nothing in it is ever woken.
+struct FuzzContent {
+  FuzzContent(const std::string& path, const uint8_t* data, size_t size)
+      : assets(world.AddSubsystem<Platform::AssetDatabase>(world, Types(),
+                                                           ContentWith(path, data, size))) {}
+
+  static const Platform::TypeRegistry& Types() {
+    static const Platform::TypeRegistry types = [] {
+      Platform::TypeRegistry t;
+      Quillfen::RegisterGameTypes(t);
+      return t;
+    }();
+    return types;
+  }
+
+  Platform::Log log{false};
+  Platform::World world{Platform::WorldContext{&log}};
+  Platform::AssetDatabase& assets;
+};
