@@ -175,9 +175,9 @@ class PlayedScreenshotTest : public GlFixture {
 
 TEST_F(PlayedScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUnderIt) {
   ASSERT_NO_FATAL_FAILURE(Boot());
-  // Past the opening camera swings, a finger comes down and drags up and to the right,
-  // beyond the stick's reach (135 px on a 1080 px wide screen).
-  const Vec2 down{540, 700}, finger{740, 900};
+  // Past the opening camera swings, a finger comes down below and right of the character and
+  // drags up and to the right, beyond the stick's reach (135 px on a 1080 px wide screen).
+  const Vec2 down{700, 600}, finger{900, 800};
   Frames(270);
   world().input().Press(0, down);
   Frames(2);

@@ -1,12 +1,16 @@
 #include "platform/camera/camera.h"
 
+#include <cmath>
+
 #include "platform/content/fields.h"
+#include "platform/math/mathf.h"
 #include "platform/scene/world.h"
 
 namespace Platform {
 
 void Camera::Describe(Fields<Camera>& f) {
   f.field("fieldOfView", &Camera::fieldOfView)
+      .field("fitAspect", &Camera::fitAspect)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("backgroundColor", &Camera::backgroundColor);
@@ -17,7 +21,12 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return PerspectiveLH(fieldOfView, aspect, nearClip, farClip);
+  float fov = fieldOfView;
+  if (aspect > 0 && aspect < fitAspect) {
+    const float half = std::tan(fieldOfView * 0.5f * kDeg2Rad) * fitAspect / aspect;
+    fov = 2 * std::atan(half) * kRad2Deg;
+  }
+  return PerspectiveLH(fov, aspect, nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 worldPosition) const {

@@ -13,6 +13,9 @@ class Camera : public Reflect<Camera> {
   static void Describe(Fields<Camera>& f);
 
   float fieldOfView = 60;  // vertical, degrees
+  // On a screen narrower than this width-to-height ratio the vertical field of view widens,
+  // so the view keeps the width it has at that ratio; 0 keeps the vertical field of view.
+  float fitAspect = 0;
   float nearClip = 0.3f;
   float farClip = 1000;
   Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};
