@@ -91,7 +91,7 @@ void FillGuide::Update() {
   const float wave = 0.5f + 0.5f * std::sin(t * 2 * kPi / (pulsePeriod > 0 ? pulsePeriod : 1));
   const float pulse = 1 + (pulseScale - 1) * wave;
   for (DominoSlotController* slot : world().FindObjectsOfType<DominoSlotController>()) {
-    auto* marker = slot->gameObject().GetComponentInChildren<SpriteRenderer>();
+    auto* marker = slot->gameObject().GetComponentInChildren<SpriteRenderer>(true);
     if (!marker) continue;
     const bool waits = !slot->isFull && Has(carried, slot->dominoAsset.get());
     marker->transform().SetLocalScale(Vec3::One() * (waits ? pulse : 1.0f));

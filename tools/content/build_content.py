@@ -257,8 +257,9 @@ def main_scene(level_count):
                                                                     {"kind": "Particles", "name": "sparkle"}])])],
                  pivot=(0.5, 0), active=False)
     hands = ui("HandCursors", (0.5, 0), (0, 0), (0, 0), [], [
-        ui("HandSpeed", (0.5, 0), (300, 380), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
-        ui("HandCapacity", (0.5, 0), (300, 180), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
+        # Pointing at each buy button's right end, clear of the price in its middle.
+        ui("HandSpeed", (0.5, 0), (445, 385), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
+        ui("HandCapacity", (0.5, 0), (445, 165), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
         stretch=((0, 0), (1, 1)), active=False)
     return {"objects": [
         obj("GameController", [c("GameController")]),
@@ -302,7 +303,7 @@ def upgrade_row(name, label):
            pivot=(0, 0.5)),
         ui("Buy", (1, 0.5), (-30, 0), (330, 150), [image([0.3, 0.75, 0.35, 1], "Rounded"), c("Button")], [
             ui("Coin", (0, 0.5), (60, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin", raycast=False)]),
-            ui("Price", (0.5, 0.5), (40, 0), (200, 100), [text("10", 60, bold=True)])], pivot=(1, 0.5))])
+            ui("Price", (0.5, 0.5), (40, 0), (160, 100), [text("10", 60, bold=True)])], pivot=(1, 0.5))])
 
 
 # ---------------------------------------------------------------- levels
