@@ -104,7 +104,8 @@ def domino_template():
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
          c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
          c("PlayerStackObject",
-           localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.14, size=1,
+           # Carried a size smaller, so a full stack on the back does not hide the character.
+           localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
            stackHeightArea=0.14, sizeArea=1, animationDuration=0.3, jumpPower=1, animationEase="OutCirc",
            stackFeedbacks="#Domino/Feedbacks/Stack", slotDropFeedbacks="#Domino/Feedbacks/SlotDrop"),
