@@ -9,6 +9,7 @@
 #include "domino/domino_slot_controller.h"
 #include "game/game.h"
 #include "guidance/area_arrow_controller.h"
+#include "guidance/chain_framing.h"
 #include "guidance/fill_guide.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_controller.h"
@@ -67,6 +68,7 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<UpgradeTriggerController>();
   types.Add<OnBoardingController>();
   types.Add<Guidance::FillGuide>();
+  types.Add<Guidance::ChainFraming>();
 }
 
 }  // namespace Quillfen

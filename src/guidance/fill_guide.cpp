@@ -44,10 +44,10 @@ bool Has(const std::vector<const DominoAsset*>& kinds, const DominoAsset* kind) 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The nearest of `places` to `from`, if any.
-std::optional<Vec3> Nearest(const std::vector<Vec3>& places, Vec3 from) {
-  std::optional<Vec3> best;
-  for (const Vec3& p : places)
-    if (!best || FlatDistance(p, from) < FlatDistance(*best, from)) best = p;
+std::optional<FillGuide::Place> Nearest(const std::vector<FillGuide::Place>& places, Vec3 from) {
+  std::optional<FillGuide::Place> best;
+  for (const FillGuide::Place& p : places)
+    if (!best || FlatDistance(p.position, from) < FlatDistance(best->position, from)) best = p;
   return best;
 }
 
@@ -59,23 +59,24 @@ void FillGuide::Describe(Fields<FillGuide>& f) {
       .field("stack", &FillGuide::stack);
 }
 
-std::optional<Vec3> FillGuide::Target(const World& world, const PlayerStackController& stack,
-                                      Vec3 from) {
+std::optional<FillGuide::Place> FillGuide::Target(const World& world,
+                                                  const PlayerStackController& stack, Vec3 from) {
   const std::vector<const DominoAsset*> carried = CarriedKinds(stack);
   std::vector<const DominoAsset*> waiting;  // kinds with an empty slot
-  std::vector<Vec3> slots;
+  std::vector<Place> slots;
   for (const DominoSlotController* slot : world.FindObjectsOfType<DominoSlotController>()) {
     if (slot->isFull) continue;
     const DominoAsset* kind = slot->dominoAsset.get();
     if (!Has(waiting, kind)) waiting.push_back(kind);
-    if (Has(carried, kind)) slots.push_back(slot->transform().position());
+    if (Has(carried, kind))
+      slots.push_back({slot->transform().position(), slot->dominoChainController.get()});
   }
   if (!carried.empty()) return Nearest(slots, from);
-  std::vector<Vec3> areas;
+  std::vector<Place> areas;
   for (const StackAreaController* area : world.FindObjectsOfType<StackAreaController>()) {
     const auto* stamp = area->GetComponent<DominoStackAreaController>();
     if (Has(waiting, stamp ? stamp->dominoAsset.get() : nullptr))
-      areas.push_back(area->transform().position());
+      areas.push_back({area->transform().position()});
   }
   return Nearest(areas, from);
 }
@@ -97,12 +98,13 @@ void FillGuide::Update() {
     marker->transform().SetLocalScale(Vec3::One() * (waits ? pulse : 1.0f));
   }
 
-  const std::optional<Vec3> target = Target(world(), *stack, transform().position());
-  if (!target) return;
+  const std::optional<Place> place = Target(world(), *stack, transform().position());
+  if (!place) return;
+  const Vec3 target = place->position;
   // The chain's arrows lead to the next place to go; the others stay over their own place.
   for (Core::AreaArrowController* arrow : world().FindObjectsOfType<Core::AreaArrowController>()) {
     if (!arrow->gameObject().GetComponentInParent<DominoChainController>(true)) continue;
-    arrow->transform().SetPosition({target->x, arrow->transform().position().y, target->z});
+    arrow->transform().SetPosition({target.x, arrow->transform().position().y, target.z});
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/math/vec.h"
 #include "platform/scene/ref.h"
 
+class DominoChainController;
 namespace Quillfen::StackModule {
 class PlayerStackController;
 }
@@ -26,12 +27,16 @@ class FillGuide : public Platform::Reflect<FillGuide> {
 
   Platform::Ref<StackModule::PlayerStackController> stack;
 
+  struct Place {
+    Platform::Vec3 position;
+    const DominoChainController* chain = nullptr;  // the slot's chain; none for an area
+  };
   // Where the player should go next from `from`: the nearest empty slot of a carried kind, or
   // with nothing carried the nearest production area of a kind with an empty slot; none when
   // no slot waits for what the player has or can fetch.
-  static std::optional<Platform::Vec3> Target(const Platform::World& world,
-                                              const StackModule::PlayerStackController& stack,
-                                              Platform::Vec3 from);
+  static std::optional<Place> Target(const Platform::World& world,
+                                     const StackModule::PlayerStackController& stack,
+                                     Platform::Vec3 from);
 
   void Awake() override;
   void Update() override;

@@ -8,7 +8,10 @@
 
 #include "game/game_fixture.h"
 #include "guidance/area_arrow_controller.h"
+#include "guidance/chain_framing.h"
 #include "level/level_selector.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_director.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
@@ -41,7 +44,8 @@ class FillGuideTest : public GameFixture {
     return n;
   }
   std::optional<Vec3> Target() {
-    return FillGuide::Target(world(), stack(), player().transform().position());
+    const auto place = FillGuide::Target(world(), stack(), player().transform().position());
+    return place ? std::optional<Vec3>(place->position) : std::nullopt;
   }
   // The open slot nearest the player whose chain is `chain`.
   Vec3 NearestOpenSlot(const std::string& chain) {
@@ -190,4 +194,36 @@ TEST_F(FillGuideTest, DominoesKnockedOverBeforeTheFinaleSayWhyTheirSlotsOpenAgai
   EXPECT_TRUE(notice->activeSelf());
   Seconds(Quillfen::LevelModule::LevelSelector::instance->noticeDuration + 0.1f);
   EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(FillGuideTest, TheViewDrawsBackUntilTheWholeChainBeingFilledIsOnTheScreenAndComesBack) {
+  // The seventh level's blue chain is a long curve; its area lies far from its far end.
+  BootToLevel({{"onboardstep", 5}, {"level", 6}});
+  auto* chain = Object("ChainBlue")->GetComponent<DominoChainController>();
+  const Vec3 first = chain->squares.front()->transform().position();
+  auto& framing = *Find<Quillfen::Guidance::ChainFraming>();
+  const Camera& camera = *Find<CameraDirector>()->GetComponent<Camera>();
+  auto offScreen = [&] {
+    int off = 0;
+    const float w = static_cast<float>(world().input().screenWidth());
+    const float h = static_cast<float>(world().input().screenHeight());
+    for (const auto& square : chain->squares) {
+      const Vec3 p = camera.WorldToScreenPoint(square->transform().position());
+      off += p.z <= 0 || p.x < 0 || p.x > w || p.y < 0 || p.y > h;
+    }
+    return off;
+  };
+  player().transform().SetPosition(first + Vec3{0.8f, 0, -0.8f});
+  Seconds(3);
+  ASSERT_GT(offScreen(), 0) << "the chain is longer than the usual view";
+  EXPECT_FLOAT_EQ(framing.zoom, 1) << "empty-handed the view stays close";
+
+  Fetch("AreaBlue", 2, first + Vec3{0.8f, 0, -0.8f});
+  Seconds(3);
+  EXPECT_GT(framing.zoom, 1.05f);
+  EXPECT_EQ(offScreen(), 0);
+
+  stack().TrashStackedObjects(player());
+  Seconds(3);
+  EXPECT_LT(framing.zoom, 1.01f);
 }

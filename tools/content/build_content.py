@@ -284,7 +284,8 @@ def main_scene(level_count):
         # High and looking a little ahead of the player, so the screen holds the place the
         # player goes to as well as the one they stand in: an area and a chain at once.
         obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player",
-                                                   followOffset=list(PLAYER_CAMERA_OFFSET), fieldOfView=60)],
+                                                   followOffset=list(PLAYER_CAMERA_OFFSET), fieldOfView=60),
+                                                 c("ChainFraming", maxZoom=1.4)],
                                 rotation=(PLAYER_CAMERA_PITCH, 0, 0))]),
         obj("Effects", [c("Effect", feedbacks="#Effects"),
                         c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 3},

@@ -20,12 +20,14 @@ Mat4 Camera::ViewMatrix() const {
   return Inverse(TRS(transform().position(), transform().rotation(), Vec3::One()));
 }
 
+Vec2 Camera::HalfTangents(float fov, float aspect) const {
+  float vertical = std::tan(fov * 0.5f * kDeg2Rad);
+  if (aspect > 0 && aspect < fitAspect) vertical *= fitAspect / aspect;
+  return {vertical * aspect, vertical};
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  float fov = fieldOfView;
-  if (aspect > 0 && aspect < fitAspect) {
-    const float half = std::tan(fieldOfView * 0.5f * kDeg2Rad) * fitAspect / aspect;
-    fov = 2 * std::atan(half) * kRad2Deg;
-  }
+  const float fov = 2 * std::atan(HalfTangents(fieldOfView, aspect).y) * kRad2Deg;
   return PerspectiveLH(fov, aspect, nearClip, farClip);
 }
 
