@@ -27,7 +27,7 @@ constexpr float kDominoSkin = 0.03f;
 }  // namespace
 
 void PlayerController::Describe(Fields<PlayerController>& f) {
-  f.field("runSpeed", &PlayerController::runSpeed)
+  f.field("runSpeed", &PlayerController::runSpeed, Range::Above(0))
       .field("animationSpeed", &PlayerController::animationSpeed)
       .field("acceleration", &PlayerController::acceleration)
       .field("speedLevel", &PlayerController::speedLevel)

@@ -711,7 +711,7 @@ void Bot::Steer(Ground direction, float tilt) {
   const float travel = static_cast<float>(width / 4 - width / 8);
   const float radius = static_cast<float>(width / 4) * 0.5f;
   fingers_.Press({std::round(static_cast<float>(width) * 0.5f),
-                  std::round(static_cast<float>(height) * 0.36f)});
+                  std::round(static_cast<float>(height) * 0.2f)});
   // Within the stick's radius, so the anchor stays where the finger came down.
   const Vec2 anchor = fingers_.anchor();
   const Vec2 offset = Normalized(direction) * (std::min(travel, radius) * tilt);
