@@ -143,17 +143,23 @@ TEST_F(BotTest, LevelsThatAreNotCompletedFailTheRun) {
   EXPECT_THAT(run.output, HasSubstr("level 0 was not completed"));
 }
 
-TEST_F(BotTest, APersonsMousePlayOfTheFirstLevelStillFinishesIt) {
-  // Recorded in the window (--record) by someone new to the game: wrong turns, a chain
-  // knocked over more than once, the finale button, CONTINUE. A change to the first level or
-  // to the rules it plays by shows here; record a new play when that change is meant.
-  const fs::path data = Fresh("by-hand");
-  const Outcome run =
-      Dominoes("--headless --screen 540x960 --levels 1 --data-dir " + data.string() +
-               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-by-hand.touches");
-  ASSERT_EQ(run.status, 0) << run.output;
-  const std::vector<Played> levels = Lines(run.output);
-  ASSERT_EQ(levels.size(), 1u) << run.output;
-  EXPECT_EQ(Save(data).at("level"), 1);
-  EXPECT_EQ(Save(data).at("hardCurrency"), 21);
+TEST_F(BotTest, ASloppyPlayerFinishesTheFirstTwoLevelsKnockingNothingOverAndASeedIsOneRun) {
+  // Late, rough aim straight at its goal, a thumb now and then off the screen: the first
+  // levels still end in the finale with every domino set standing till then.
+  std::vector<std::string> runs;
+  for (const char* name : {"sloppy", "again"}) {
+    const Outcome run =
+        Dominoes("--headless --bot human --seed 3 --levels 2 --data-dir " + Fresh(name).string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Played> played = Lines(run.output);
+    ASSERT_EQ(played.size(), 2u) << run.output;
+    std::string lines;
+    for (const Played& p : played) lines += p.line + "\n";
+    EXPECT_THAT(
+        run.output,
+        ::testing::Not(::testing::ContainsRegex("[1-9][0-9]* knocked over before the finale")))
+        << run.output;
+    runs.push_back(lines);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
 }
