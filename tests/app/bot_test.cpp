@@ -163,3 +163,20 @@ TEST_F(BotTest, ASloppyPlayerFinishesTheFirstTwoLevelsKnockingNothingOverAndASee
   }
   EXPECT_EQ(runs[0], runs[1]);
 }
+
+TEST_F(BotTest, APersonsWindowPlayOfTheFirstLevelFinishesItKnockingNothingOverBeforeTheFinale) {
+  // Mouse drags in the window (--record) by someone playing as a new player would: to the
+  // pile, up the chain, back, up along and through the dominoes already standing, TOPPLE!.
+  // A change to the first level or to the rules it plays by shows here; record a new play
+  // when that change is meant.
+  const fs::path data = Fresh("by-hand");
+  const Outcome run =
+      Dominoes("--headless --screen 540x960 --levels 1 --data-dir " + data.string() +
+               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-played.touches");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<Played> levels = Lines(run.output);
+  ASSERT_EQ(levels.size(), 1u) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(", 0 knocked over before the finale")) << run.output;
+  EXPECT_EQ(levels[0].dominoes, 12);
+  EXPECT_EQ(Save(data).at("level"), 1);
+}
