@@ -646,6 +646,33 @@ TEST_F(PhysicsTest, ChangingTheMatrixTakesEffectAtTheNextStep) {
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
 }
 
+// A domino's dwell area is a trigger on a frozen body that excludes every layer
+// but the player's: it meets a body on that layer and nothing else around it.
+TEST_F(PhysicsTest, ATriggerMeetsNoneOfTheLayersItExcludes) {
+  GameObject& area = Box("Area", Vec3::Zero(), Body::Frozen, true, {3, 2, 3});
+  area.SetLayer(3);
+  area.GetComponent<BoxCollider>()->SetExcludeLayers(~(1u << 6));
+  // Each overlaps the area and nothing else.
+  GameObject& player = Box("Player", {1.2f, 0, 0}, Body::Dynamic);
+  player.SetLayer(6);
+  GameObject& neighbour = Box("Neighbour", {-1, 0, 0}, Body::Frozen);
+  neighbour.SetLayer(3);
+  GameObject& ground = Box("Ground", {0, -1.4f, 0}, Body::Static);
+  GameObject& slot = Box("Slot", {-1, 0, 1.2f}, Body::Static, true);
+  Tick();
+  EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Player", step())));
+  EXPECT_THAT(Lines(player), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(neighbour), IsEmpty());
+  EXPECT_THAT(Lines(ground), IsEmpty());
+  EXPECT_THAT(Lines(slot), IsEmpty());
+  // Changed at run time, it meets them all from the next step on.
+  area.GetComponent<BoxCollider>()->SetExcludeLayers(0);
+  Tick();
+  EXPECT_THAT(Lines(neighbour), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(ground), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(slot), ElementsAre(At("enter", "Area", step())));
+}
+
 // ---------------------------------------------------------------- callbacks that end things
 
 struct EndCase {

@@ -19,6 +19,18 @@ DOMINO_THICKNESS = 0.12
 STEP = 0.6  # chord between neighbouring dominoes: well inside a toppling domino's reach
 
 
+def layer_index(name):
+    """The index of a named layer in the project settings (which this script does not write)."""
+    with open(os.path.join(ROOT, "ProjectSettings.json")) as f:
+        layers = json.load(f)["layers"]
+    return next(int(i) for i, n in layers.items() if n == name)
+
+
+def only_layer(name):
+    """A trigger's excludeLayers that leave it meeting the one layer: every other bit, as an int32."""
+    return ~(1 << layer_index(name))
+
+
 def write(path, doc):
     full = os.path.join(ROOT, path + ".json")
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -98,7 +110,9 @@ def domino_template():
         [c("Rigidbody", useGravity=False, constraints=126),
          # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
-         c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
+         # The dwell area is for the player alone: it never pairs with the neighbours it overlaps.
+         c("BoxCollider", isTrigger=True, excludeLayers=only_layer("Player"), center=[0, h / 2, 0],
+           size=[1.3, h, 1.3]),
          c("PlayerStackObject",
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.14, size=1,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],

@@ -7,7 +7,9 @@
 namespace Platform {
 
 void Collider::Describe(Fields<Collider>& f) {
-  f.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+  f.field("isTrigger", &Collider::isTrigger_)
+      .field("excludeLayers", &Collider::excludeLayers_)
+      .field("center", &Collider::center_);
 }
 
 Collider::~Collider() {
@@ -30,6 +32,12 @@ void Collider::Changed() {
 void Collider::SetTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
+  Changed();
+}
+
+void Collider::SetExcludeLayers(uint32_t layers) {
+  if (excludeLayers() == layers) return;
+  excludeLayers_ = static_cast<int>(layers);
   Changed();
 }
 

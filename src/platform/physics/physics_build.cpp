@@ -122,6 +122,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   const Collider& collider = *c.collider;
   const Transform& t = collider.transform();
   c.trigger = collider.isTrigger_;
+  c.exclude = c.trigger ? collider.excludeLayers() : 0;
   c.layer = LayerIndex(collider.gameObject().layer());
   c.version = t.HierarchyVersion();
   c.scale = t.lossyScale();

@@ -13,6 +13,7 @@ bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
     const PhysicsBody* body = nullptr;
     bool trigger = false;
     int layer = 0;
+    uint32_t exclude = 0;
   };
   auto side = [](const btBroadphaseProxy* proxy) {
     const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -25,12 +26,14 @@ bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
       s.body = c.body;
       s.trigger = c.trigger;
       s.layer = c.layer;
+      s.exclude = c.exclude;
     }
     return s;
   };
   const Side a = side(p0);
   const Side b = side(p1);
   if (!settings.LayersCollide(a.layer, b.layer)) return false;
+  if (((a.exclude >> b.layer) | (b.exclude >> a.layer)) & 1u) return false;
   if (a.body && a.body == b.body) return false;
   if (a.trigger || b.trigger) return a.body || b.body;
   // Two solids meet when one of them can be pushed, or when a kinematic body

@@ -31,6 +31,7 @@ struct PhysicsCollider {
   PhysicsBody* body = nullptr;   // null: static
   bool onBodyObject = false;     // lives on its body's own object, so follows it
   bool trigger = false;
+  uint32_t exclude = 0;  // of a trigger: the layers it never meets
   std::unique_ptr<btCollisionShape> shape;
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
   std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
@@ -113,9 +114,10 @@ class Physics::Impl {
   void Step(float dt);
 
  private:
-  // Which pairs Bullet considers at all: the layer matrix, one body never with
-  // itself, triggers only with a Rigidbody on one side, solids only where one
-  // side can be pushed or a kinematic body sweeps into a frozen one.
+  // Which pairs Bullet considers at all: the layer matrix and the layers a
+  // trigger excludes, one body never with itself, triggers only with a
+  // Rigidbody on one side, solids only where one side can be pushed or a
+  // kinematic body sweeps into a frozen one.
   struct PairFilter : btOverlapFilterCallback {
     explicit PairFilter(const ProjectSettings& s) : settings(s) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
