@@ -232,6 +232,7 @@ void PrintLine(const std::string& layout, int count, const Result& r) {
 
 int RunAll(const char* self, const std::vector<int>& counts) {
   PrintHeader();
+  std::fflush(stdout);
   for (const char* layout : {"row", "spiral"}) {
     for (int count : counts) {
       const std::string n = std::to_string(count);

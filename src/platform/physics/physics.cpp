@@ -13,7 +13,7 @@ Physics::Impl::Impl(World& world)
     : world_(world),
       filter_(world.settings()),
       dispatcher_(&config_),
-      dynamics_(&dispatcher_, &broadphase_, &solver_, &config_),
+      dynamics_(&dispatcher_, &broadphase_, &solver_, &config_, awakeKinematic_),
       gravity_(0, -9.81f, 0),
       layerMatrix_(world.settings().collisionMask) {
   btOverlappingPairCache* pairs = broadphase_.getOverlappingPairCache();
@@ -21,6 +21,9 @@ Physics::Impl::Impl(World& world)
   pairs->setInternalGhostPairCallback(&triggerPairs_);
   // Sleeping and static objects keep their bounds until we move them.
   dynamics_.setForceUpdateAllAabbs(false);
+  // A proxy that comes to rest rejoins the tree of resting ones; Bullet would
+  // then rebuild a share of that whole tree every step for a hundred steps.
+  broadphase_.m_fupdates = 0;
   dynamics_.setGravity(gravity_);
 }
 
@@ -33,7 +36,7 @@ Physics::Impl::~Impl() {
     }
   }
   for (const auto& c : colliders_) {
-    if (c->object) dynamics_.removeCollisionObject(c->object.get());
+    if (c->object) Leave(*c->object);
     if (c->collider) {
       c->collider->record_ = nullptr;
       c->collider->physics_ = nullptr;
@@ -141,7 +144,8 @@ void Physics::Impl::WantsTarget(PhysicsBody& b) {
 
 void Physics::Impl::TakeOut(PhysicsBody& b) {
   if (!b.inWorld) return;
-  dynamics_.removeRigidBody(b.body.get());
+  SetAwake(b, false);
+  Leave(*b.body);
   b.inWorld = false;
 }
 

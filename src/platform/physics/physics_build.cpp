@@ -72,6 +72,38 @@ btScalar Damping(float drag) { return 1 - std::exp(-std::max(drag, 0.0f)); }
 
 }  // namespace
 
+void Physics::Impl::Enter(btCollisionObject& o, bool simulated, int group, int mask) {
+  if (simulated) {
+    dynamics_.addRigidBody(static_cast<btRigidBody*>(&o));
+    return;
+  }
+  btVector3 min, max;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+  o.setBroadphaseHandle(broadphase_.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
+                                                group, mask, &dispatcher_));
+  // What Bullet's world gives the objects it does not simulate.
+  o.setIslandTag(-1);
+  o.setCompanionId(-2);
+  if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY)
+    o.setActivationState(ISLAND_SLEEPING);
+}
+
+void Physics::Impl::Leave(btCollisionObject& o) {
+  if (o.getWorldArrayIndex() >= 0) {
+    if (auto* body = btRigidBody::upcast(&o)) {
+      dynamics_.removeRigidBody(body);
+    } else {
+      dynamics_.removeCollisionObject(&o);
+    }
+    return;
+  }
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
+  broadphase_.destroyProxy(proxy, &dispatcher_);
+  o.setBroadphaseHandle(nullptr);
+}
+
 void Physics::Impl::ProcessPending() {
   // Colliders first: they decide which bodies must be rebuilt.
   const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
@@ -103,7 +135,7 @@ void Physics::Impl::ProcessPending() {
 
 void Physics::Impl::Detach(PhysicsCollider& c) {
   if (c.object) {
-    dynamics_.removeCollisionObject(c.object.get());
+    Leave(*c.object);
     c.object.reset();
   }
   if (PhysicsBody* b = c.body) {
@@ -161,11 +193,12 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   object.setUserIndex(c.trigger ? kTriggerObject : kStaticObject);
   object.setUserPointer(&c);
   if (c.trigger) {
-    dynamics_.addCollisionObject(&object, kTriggerGroup, btBroadphaseProxy::AllFilter);
+    Enter(object, false, kTriggerGroup, btBroadphaseProxy::AllFilter);
     // Never simulated: we move it and test it ourselves.
     object.forceActivationState(DISABLE_SIMULATION);
   } else {
-    dynamics_.addRigidBody(static_cast<btRigidBody*>(&object));
+    Enter(object, false, btBroadphaseProxy::StaticFilter,
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   }
   dynamics_.updateSingleAabb(&object);
 }
@@ -240,7 +273,12 @@ void Physics::Impl::Build(PhysicsBody& b) {
   b.layer = LayerIndex(rb.gameObject().layer());
   b.version = t.HierarchyVersion();
   b.scale = t.lossyScale();
-  dynamics_.addRigidBody(&body);
+  if (kinematic || frozen) {
+    Enter(body, false, btBroadphaseProxy::StaticFilter,
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  } else {
+    Enter(body, true, 0, 0);
+  }
   body.setGravity(falls ? gravity_ : btVector3(0, 0, 0));
   b.inWorld = true;
   Wake(b);

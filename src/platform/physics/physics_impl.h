@@ -63,6 +63,7 @@ struct PhysicsBody {
   bool kinematic = false;
   bool frozen = false;
   bool targetApplied = false;  // a move this step, to show in the transform
+  int awakeIndex = -1;         // of a kinematic body, among those Bullet sees move
   int layer = 0;
   uint64_t version = 0;
   int64_t changedStep = -1;  // awake, moved or rebuilt in this step
@@ -148,11 +149,29 @@ class Physics::Impl {
                                 btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
   };
+  // Bullet's world holds only the bodies it simulates. Everything else (static
+  // colliders, triggers, frozen and kinematic bodies) has just a broadphase
+  // proxy, so the world's loops over its objects cost nothing for what rests;
+  // the kinematic bodies that move are handed to the two loops that need them.
+  struct DynamicsWorld : btDiscreteDynamicsWorld {
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* config,
+                  const std::vector<PhysicsBody*>& awake)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), awakeKinematic(awake) {}
+    void saveKinematicState(btScalar dt) override;
+    void updateAabbs() override;
+    const std::vector<PhysicsBody*>& awakeKinematic;
+  };
   struct PairLess {
     bool operator()(const Pair& x, const Pair& y) const;
   };
   enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
 
+  // Into and out of Bullet: the world for a body it simulates, a bare proxy
+  // for any other object.
+  void Enter(btCollisionObject& o, bool simulated, int group, int mask);
+  void Leave(btCollisionObject& o);
+  void SetAwake(PhysicsBody& b, bool awake);
   void ProcessPending();
   void Detach(PhysicsCollider& c);
   void Attach(PhysicsCollider& c);
@@ -192,7 +211,8 @@ class Physics::Impl {
   Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld dynamics_;
+  std::vector<PhysicsBody*> awakeKinematic_;  // not ISLAND_SLEEPING to Bullet
+  DynamicsWorld dynamics_;
   btEmptyShape noShape_;  // for a body without solid colliders
   btVector3 gravity_;
 

@@ -106,6 +106,7 @@ void Physics::Impl::Moved(PhysicsBody& b) {
     Wake(b);
   } else {
     b.body->activate(true);
+    SetAwake(b, b.kinematic);
   }
   b.movedStep = step_;
   MarkChanged(b);
@@ -124,7 +125,34 @@ void Physics::Impl::Wake(PhysicsBody& b) {
   } else {
     b.body->forceActivationState(ACTIVE_TAG);
     b.body->setDeactivationTime(0);
+    SetAwake(b, b.kinematic);
   }
+}
+
+void Physics::Impl::SetAwake(PhysicsBody& b, bool awake) {
+  if (awake == (b.awakeIndex >= 0)) return;
+  if (awake) {
+    b.awakeIndex = static_cast<int>(awakeKinematic_.size());
+    awakeKinematic_.push_back(&b);
+    return;
+  }
+  PhysicsBody* last = awakeKinematic_.back();
+  awakeKinematic_[static_cast<size_t>(b.awakeIndex)] = last;
+  last->awakeIndex = b.awakeIndex;
+  awakeKinematic_.pop_back();
+  b.awakeIndex = -1;
+}
+
+void Physics::Impl::DynamicsWorld::saveKinematicState(btScalar dt) {
+  btDiscreteDynamicsWorld::saveKinematicState(dt);
+  for (PhysicsBody* b : awakeKinematic)
+    if (b->body->getActivationState() != ISLAND_SLEEPING) b->body->saveKinematicState(dt);
+}
+
+void Physics::Impl::DynamicsWorld::updateAabbs() {
+  btCollisionWorld::updateAabbs();
+  for (PhysicsBody* b : awakeKinematic)
+    if (b->body->isActive()) updateSingleAabb(b->body.get());
 }
 
 void Physics::Impl::ApplyTargets() {
@@ -172,6 +200,7 @@ void Physics::Impl::WriteBack() {
       b.body->setLinearVelocity(btVector3(0, 0, 0));
       b.body->setAngularVelocity(btVector3(0, 0, 0));
       b.body->setActivationState(ISLAND_SLEEPING);
+      SetAwake(b, false);
     }
     if (b.targetApplied) write(b);
   }
