@@ -170,8 +170,11 @@ Result RunCase(const std::string& layout, int count) {
     domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
     controller->SetSlot(*slot);
   }
-  if (auto* level = world.FindObjectOfType<LevelController>())
+  // The level's monitor watches this chain too, as it would a chain of its own.
+  if (auto* level = world.FindObjectOfType<LevelController>()) {
     level->dominoChainControllers.push_back(&chain);
+    chain.levelController = level;
+  }
   const Clock::time_point filled = Clock::now();
   r.build = Ms(fillStart - buildStart);
   r.fill = Ms(filled - fillStart);

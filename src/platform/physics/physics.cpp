@@ -65,6 +65,7 @@ void Physics::Impl::Register(Rigidbody& rigidbody) {
   b.rigidbody = &rigidbody;
   b.transform = &rigidbody.transform();
   rigidbody.body_ = &b;
+  b.slot = bodies_.size();
   bodies_.push_back(std::move(record));
   Queue(b);
   // Colliders on its object and below may belong to it now.
@@ -79,7 +80,7 @@ void Physics::Impl::Unregister(Rigidbody& rigidbody) {
   for (PhysicsCollider* c : b.solids) Queue(*c);
   for (PhysicsCollider* c : b.triggers) Queue(*c);
   Queue(b);
-  anyGone_ = true;
+  goneBodies_.push_back(&b);
 }
 
 void Physics::Impl::Register(Collider& collider) {
@@ -90,6 +91,7 @@ void Physics::Impl::Register(Collider& collider) {
   record->serial = ++serial_;
   collider.record_ = record.get();
   Queue(*record);
+  record->slot = colliders_.size();
   colliders_.push_back(std::move(record));
 }
 
@@ -101,7 +103,7 @@ void Physics::Impl::Unregister(Collider& collider) {
   for (const PhysicsCollider::Link& link : std::exchange(c.links, {}))
     Unlink(Ordered(&c, link.other, link.trigger));
   Queue(c);
-  anyGone_ = true;
+  goneColliders_.push_back(&c);
 }
 
 void Physics::Impl::Queue(PhysicsBody& b) {

@@ -41,6 +41,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape, Vec3 s
 // The items in bit-reversed order of their index. Bullet's tree of bounds
 // degenerates into a list, and each insertion costs as much as all before it,
 // when objects come in along a line, as the dominoes of a chain do.
+// Drops a record from its list in place of the last one.
+template <class T>
+void Drop(std::vector<std::unique_ptr<T>>& records, T& record) {
+  const size_t slot = record.slot;
+  std::swap(records[slot], records.back());
+  records[slot]->slot = slot;
+  records.pop_back();
+}
+
 template <class T>
 std::vector<T*> Spread(std::vector<T*> items) {
   size_t bits = 0;
@@ -119,18 +128,14 @@ void Physics::Impl::ProcessPending() {
     b->queued = false;
     if (b->rigidbody) Build(*b);
   }
-  if (!anyGone_) return;
-  anyGone_ = false;
+  if (goneBodies_.empty() && goneColliders_.empty()) return;
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                 [](const PhysicsBody* b) { return !b->rigidbody; }),
                  targets_.end());
-  bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(),
-                               [](const std::unique_ptr<PhysicsBody>& b) { return !b->rigidbody; }),
-                bodies_.end());
-  colliders_.erase(
-      std::remove_if(colliders_.begin(), colliders_.end(),
-                     [](const std::unique_ptr<PhysicsCollider>& c) { return !c->collider; }),
-      colliders_.end());
+  for (PhysicsBody* b : goneBodies_) Drop(bodies_, *b);
+  goneBodies_.clear();
+  for (PhysicsCollider* c : goneColliders_) Drop(colliders_, *c);
+  goneColliders_.clear();
 }
 
 void Physics::Impl::Detach(PhysicsCollider& c) {

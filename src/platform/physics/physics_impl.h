@@ -28,6 +28,7 @@ struct PhysicsCollider {
   Collider* collider = nullptr;  // null once unregistered
   uint64_t order = 0;            // the collider's creation order
   uint64_t serial = 0;           // this registration's, to tell a re-enabled collider apart
+  size_t slot = 0;               // in the list of all colliders
   PhysicsBody* body = nullptr;   // null: static
   bool onBodyObject = false;     // lives on its body's own object, so follows it
   bool trigger = false;
@@ -64,6 +65,7 @@ struct PhysicsBody {
   bool frozen = false;
   bool targetApplied = false;  // a move this step, to show in the transform
   int awakeIndex = -1;         // of a kinematic body, among those Bullet sees move
+  size_t slot = 0;             // in the list of all bodies
   int layer = 0;
   uint64_t version = 0;
   int64_t changedStep = -1;  // awake, moved or rebuilt in this step
@@ -225,7 +227,8 @@ class Physics::Impl {
   std::vector<PhysicsCollider*> watched_;  // static ones, and those off their body's object
   uint64_t lastOrder_ = 0;
   uint64_t serial_ = 0;
-  bool anyGone_ = false;  // a record waits to be dropped
+  std::vector<PhysicsBody*> goneBodies_;  // records to drop at the next step
+  std::vector<PhysicsCollider*> goneColliders_;
   int64_t step_ = 0;
   double time_ = 0;  // simulated seconds
   std::array<uint32_t, 32> layerMatrix_;
