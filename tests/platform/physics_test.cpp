@@ -455,7 +455,7 @@ TEST_F(PhysicsTest, KinematicFlagAndConstraintsChangeAtRunTime) {
 struct TeleportCase {
   const char* name;
   Body body;
-  bool moveParent;  // else the object itself
+  enum How { Itself, ItsParent, NewParent } how;
 };
 
 class Teleport : public PhysicsTest, public testing::WithParamInterface<TeleportCase> {};
@@ -466,20 +466,29 @@ TEST_P(Teleport, SettingTheTransformMovesTheBody) {
   GameObject& holder = world_.CreateObject("Holder");
   GameObject& box = Box("Box", Vec3::Zero(), c.body, false, Vec3::One(), &holder);
   Tick(3);
-  (c.moveParent ? holder : box).transform().SetPosition({5, 0, 0});
+  if (c.how == TeleportCase::NewParent) {
+    GameObject& there = world_.CreateObject("There");
+    there.transform().SetPosition({5, 0, 0});
+    box.SetParent(&there, false);
+  } else {
+    (c.how == TeleportCase::ItsParent ? holder : box).transform().SetPosition({5, 0, 0});
+  }
   Tick();
   EXPECT_TRUE(Approx(Rb(box).position(), {5, 0, 0}));
   EXPECT_TRUE(Approx(box.transform().position(), {5, 0, 0}));
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, Teleport,
-                         testing::Values(TeleportCase{"Dynamic", Body::Dynamic, false},
-                                         TeleportCase{"Frozen", Body::Frozen, false},
-                                         TeleportCase{"Kinematic", Body::Kinematic, false},
-                                         TeleportCase{"KinematicChildOfAMovedParent",
-                                                      Body::Kinematic, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Teleport,
+    testing::Values(
+        TeleportCase{"Dynamic", Body::Dynamic, TeleportCase::Itself},
+        TeleportCase{"Frozen", Body::Frozen, TeleportCase::Itself},
+        TeleportCase{"Kinematic", Body::Kinematic, TeleportCase::Itself},
+        TeleportCase{"KinematicChildOfAMovedParent", Body::Kinematic, TeleportCase::ItsParent},
+        TeleportCase{"FrozenChildOfAMovedParent", Body::Frozen, TeleportCase::ItsParent},
+        TeleportCase{"FrozenPutUnderAnotherParent", Body::Frozen, TeleportCase::NewParent}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, TeleportedSleepingBodyWakesAndFallsFromThere) {
   Ground();
@@ -642,6 +651,19 @@ TEST_F(PhysicsTest, ChangingTheMatrixTakesEffectAtTheNextStep) {
   Tick(3);
   ASSERT_THAT(Lines(area), IsEmpty());
   settings.SetLayersCollide(8, 9, true);
+  Tick();
+  EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
+}
+
+TEST_F(PhysicsTest, AnObjectMovedToAnotherLayerPairsByItFromTheNextStep) {
+  world_.settings().SetLayersCollide(8, 9, false);
+  GameObject& area = Box("Area", Vec3::Zero(), Body::Static, true);
+  area.SetLayer(9);
+  GameObject& box = Box("Box", {0.5f, 0, 0}, Body::Frozen);
+  box.SetLayer(8);
+  Tick(3);
+  ASSERT_THAT(Lines(area), IsEmpty());
+  box.SetLayer(10);
   Tick();
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
 }

@@ -25,6 +25,7 @@ Physics::Impl::Impl(World& world)
   // then rebuild a share of that whole tree every step for a hundred steps.
   broadphase_.m_fupdates = 0;
   dynamics_.setGravity(gravity_);
+  world.WatchChanges();
 }
 
 Physics::Impl::~Impl() {
@@ -124,20 +125,6 @@ void Physics::Impl::Requeue(PhysicsBody& b) {
   Queue(b);
   for (PhysicsCollider* c : b.solids) Queue(*c);
   for (PhysicsCollider* c : b.triggers) Queue(*c);
-}
-
-void Physics::Impl::Watch(PhysicsCollider& c, bool watch) {
-  if (watch == (c.watchIndex >= 0)) return;
-  if (watch) {
-    c.watchIndex = static_cast<int>(watched_.size());
-    watched_.push_back(&c);
-    return;
-  }
-  PhysicsCollider* last = watched_.back();
-  watched_[static_cast<size_t>(c.watchIndex)] = last;
-  last->watchIndex = c.watchIndex;
-  watched_.pop_back();
-  c.watchIndex = -1;
 }
 
 void Physics::Impl::WantsTarget(PhysicsBody& b) {

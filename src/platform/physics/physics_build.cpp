@@ -152,7 +152,7 @@ void Physics::Impl::Detach(PhysicsCollider& c) {
   }
   c.onBodyObject = false;
   c.shape.reset();
-  Watch(c, false);
+  c.watched = false;
 }
 
 void Physics::Impl::Attach(PhysicsCollider& c) {
@@ -171,7 +171,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
     const Transform& bodyTransform = c.body->rigidbody->transform();
     c.onBodyObject = &bodyTransform == &t;
     // One on the body's own object moves with the body and is seen through it.
-    Watch(c, !c.onBodyObject);
+    c.watched = !c.onBodyObject;
     c.offset = Offset(bodyTransform, collider);
     if (!c.trigger) {
       c.body->solids.push_back(&c);
@@ -181,7 +181,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
     c.body->triggers.push_back(&c);
     pose = Pose(bodyTransform) * c.offset;
   } else {
-    Watch(c, true);
+    c.watched = true;
   }
   if (c.trigger) {
     c.object = std::make_unique<btGhostObject>();

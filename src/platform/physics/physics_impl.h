@@ -45,7 +45,7 @@ struct PhysicsCollider {
   int64_t changedStep = -1;  // it moved or was rebuilt in this step
   int64_t testedStep = -1;   // a trigger tested against all it overlaps in this step
   bool queued = false;       // waits to be rebuilt at the next step
-  int watchIndex = -1;       // in the colliders whose transforms are looked at each step
+  bool watched = false;      // static, or off its body's object: its own transform counts
   // What it touches or overlaps, as the last events left it.
   struct Link {
     PhysicsCollider* other;
@@ -182,6 +182,9 @@ class Physics::Impl {
   void Moved(PhysicsBody& b);
   PhysicsBody* FindBody(const Collider& collider) const;
   void TakeInTransforms();
+  void TakeIn(GameObject& object);
+  void TakeIn(PhysicsBody& b);
+  void TakeIn(PhysicsCollider& c);
   void ApplyTargets();
   void WriteBack();
   void FollowBody(PhysicsBody& b);
@@ -191,7 +194,6 @@ class Physics::Impl {
   bool Changed(const btCollisionObject& o) const;
   void WakeAround(const btCollisionObject& o, const btVector3& oldMin, const btVector3& oldMax);
   void Requeue(PhysicsBody& b);
-  void Watch(PhysicsCollider& c, bool watch);
   void FindPairs();
   Pair Ordered(PhysicsCollider* a, PhysicsCollider* b, bool trigger) const;
   void Link(const Pair& p);
@@ -224,7 +226,6 @@ class Physics::Impl {
   std::vector<PhysicsBody*> pendingBodies_;
   std::vector<PhysicsCollider*> pendingColliders_;
   std::vector<PhysicsBody*> targets_;
-  std::vector<PhysicsCollider*> watched_;  // static ones, and those off their body's object
   uint64_t lastOrder_ = 0;
   uint64_t serial_ = 0;
   std::vector<PhysicsBody*> goneBodies_;  // records to drop at the next step
@@ -234,6 +235,7 @@ class Physics::Impl {
   std::array<uint32_t, 32> layerMatrix_;
 
   // Scratch of one step, kept to reuse the memory.
+  std::vector<Ref<GameObject>> changedObjects_;
   std::vector<PhysicsBody*> changedBodies_;
   std::vector<PhysicsCollider*> changedColliders_;
   std::vector<PhysicsBody*> written_;

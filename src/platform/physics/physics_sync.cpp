@@ -38,53 +38,73 @@ bool Physics::Impl::Changed(const btCollisionObject& o) const {
   return Changed(*RecordOf(o));
 }
 
-// What game code did to the transforms since the last step.
+// What game code did to the transforms since the last step: only the objects
+// it set, and what lies below them, can have moved.
 void Physics::Impl::TakeInTransforms() {
-  for (const auto& record : bodies_) {
-    PhysicsBody& b = *record;
-    if (!b.inWorld) continue;  // rebuilt from its transform anyway
-    const Transform& t = *b.transform;
-    const uint64_t version = t.HierarchyVersion();
-    if (LayerIndex(t.gameObject().layer()) != b.layer ||
-        (version != b.version && !Approx(t.lossyScale(), b.scale))) {
-      Requeue(b);
-      continue;
+  world_.TakeChanged(changedObjects_);
+  for (const Ref<GameObject>& object : changedObjects_)
+    if (object) TakeIn(*object);
+  // Awake bodies take part in this step's pairs whatever moved them.
+  const btAlignedObjectArray<btRigidBody*>& dynamic = dynamics_.getNonStaticRigidBodies();
+  for (int i = 0; i < dynamic.size(); ++i)
+    if (dynamic[i]->isActive()) MarkChanged(*BodyOf(*dynamic[i]));
+  for (PhysicsBody* b : awakeKinematic_)
+    if (b->body->isActive()) MarkChanged(*b);
+}
+
+void Physics::Impl::TakeIn(GameObject& object) {
+  if (!object.activeInHierarchy()) return;  // nothing in it takes part
+  for (const auto& component : object.components()) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(component.get())) {
+      if (rb->body_) TakeIn(*rb->body_);
+    } else if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+      if (collider->record_) TakeIn(*collider->record_);
     }
-    if (version != b.version) {
-      b.version = version;
-      const btTransform pose = Pose(t) * b.frame;
-      b.body->setWorldTransform(pose);
-      b.body->setInterpolationWorldTransform(pose);
-      Moved(b);
-    }
-    if (!b.frozen && b.body->isActive()) MarkChanged(b);
   }
-  for (size_t i = 0; i < watched_.size(); ++i) {
-    PhysicsCollider& c = *watched_[i];
-    if (!c.collider || c.queued) continue;
-    const Transform& t = c.collider->transform();
-    if (LayerIndex(c.collider->gameObject().layer()) != c.layer) {
-      Queue(c);
-      continue;
-    }
-    const uint64_t version = t.HierarchyVersion();
-    if (version == c.version) continue;
-    if (FindBody(*c.collider) != c.body || !Approx(t.lossyScale(), c.scale) ||
-        (c.body && !SamePose(Offset(c.body->rigidbody->transform(), *c.collider), c.offset))) {
-      Queue(c);
-      continue;
-    }
-    c.version = version;
-    if (c.body) continue;  // moved along with its body
-    // A static collider was moved.
-    btCollisionObject& object = *c.object;
-    btVector3 oldMin, oldMax;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), oldMin, oldMax);
-    object.setWorldTransform(ShapePose(*c.collider));
-    dynamics_.updateSingleAabb(&object);
-    MarkChanged(c);
-    if (!c.trigger) WakeAround(object, oldMin, oldMax);
+  for (GameObject* child : object.children()) TakeIn(*child);
+}
+
+void Physics::Impl::TakeIn(PhysicsBody& b) {
+  if (!b.inWorld) return;  // rebuilt from its transform anyway
+  const Transform& t = *b.transform;
+  const uint64_t version = t.HierarchyVersion();
+  if (LayerIndex(t.gameObject().layer()) != b.layer ||
+      (version != b.version && !Approx(t.lossyScale(), b.scale))) {
+    Requeue(b);
+    return;
   }
+  if (version == b.version) return;
+  b.version = version;
+  const btTransform pose = Pose(t) * b.frame;
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  Moved(b);
+}
+
+void Physics::Impl::TakeIn(PhysicsCollider& c) {
+  if (!c.watched || !c.collider || c.queued) return;
+  const Transform& t = c.collider->transform();
+  if (LayerIndex(c.collider->gameObject().layer()) != c.layer) {
+    Queue(c);
+    return;
+  }
+  const uint64_t version = t.HierarchyVersion();
+  if (version == c.version) return;
+  if (FindBody(*c.collider) != c.body || !Approx(t.lossyScale(), c.scale) ||
+      (c.body && !SamePose(Offset(c.body->rigidbody->transform(), *c.collider), c.offset))) {
+    Queue(c);
+    return;
+  }
+  c.version = version;
+  if (c.body) return;  // moved along with its body
+  // A static collider was moved.
+  btCollisionObject& object = *c.object;
+  btVector3 oldMin, oldMax;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), oldMin, oldMax);
+  object.setWorldTransform(ShapePose(*c.collider));
+  dynamics_.updateSingleAabb(&object);
+  MarkChanged(c);
+  if (!c.trigger) WakeAround(object, oldMin, oldMax);
 }
 
 // Bodies that rested on or against a static collider that moved away.

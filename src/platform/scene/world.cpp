@@ -265,7 +265,21 @@ GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
   return go;
 }
 
+void World::NoteChanged(GameObject& go) {
+  if (!watchChanges_) return;
+  go.changeNoted_ = true;
+  changed_.emplace_back(&go);
+}
+
+void World::TakeChanged(std::vector<Ref<GameObject>>& out) {
+  out.clear();
+  std::swap(out, changed_);
+  for (const Ref<GameObject>& go : out)
+    if (go) go->changeNoted_ = false;
+}
+
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {
+  go.NoteChanged();
   go.parent_ = parent;
   std::vector<GameObject*>& list = parent ? parent->children_ : scene->roots_;
   if (index < 0 || index > static_cast<int>(list.size())) {

@@ -157,6 +157,12 @@ class World {
     return nullptr;
   }
 
+  // The objects whose transform, parent or layer was set since the last call,
+  // each once; kept only after WatchChanges (the physics asks for them, so that
+  // it looks at what moved instead of at everything it holds).
+  void WatchChanges() { watchChanges_ = true; }
+  void TakeChanged(std::vector<Ref<GameObject>>& out);
+
   // For loaders and the template store.
   void Register(Object& object);
   void Unregister(Object& object);
@@ -170,6 +176,7 @@ class World {
   friend class GameObject;
   friend class Component;
 
+  void NoteChanged(GameObject& object);
   void Store(std::unique_ptr<GameObject> object);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
   void DetachFromParent(GameObject& object);
@@ -196,6 +203,8 @@ class World {
   Input input_;
   ProjectSettings settings_;
   RoutineScheduler routines_;
+  std::vector<Ref<GameObject>> changed_;
+  bool watchChanges_ = false;
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
