@@ -191,6 +191,8 @@ class World {
   void OnComponentAdded(GameObject& object, Component& component);
   void RunPendingStarts();
   void RunList(int list, void (Component::*callback)());
+  void PauseUpdates(Component& component, bool paused);
+  void TakeUpResumed();
   void FinishPendingLoads();
   void UnloadNow(Scene& scene);
   void FinishFrame();
@@ -220,7 +222,15 @@ class World {
   std::vector<PendingLoad> pendingLoads_;
   std::vector<Ref<GameObject>> pendingDestroy_;
 
-  std::vector<Component*> lists_[3];  // update, fixed update, late update
+  // Update, fixed update, late update; each in the order its components joined,
+  // the entry of one that left empty until the list next runs.
+  struct ListEntry {
+    Component* component;
+    uint64_t order;
+  };
+  std::vector<ListEntry> lists_[3];
+  uint64_t lastListOrder_ = 0;
+  std::vector<Ref<Component>> resumed_;  // back into the Update calls
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
 };
