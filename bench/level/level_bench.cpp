@@ -122,16 +122,17 @@ Result RunCase(const std::string& layout, int count) {
   }
   const std::vector<Vec3> places = Places(layout, count);
 
-  // A chain beside the first level, with its ground; its own layout runs empty
-  // in its first frame, then it gets its slots as a chain's layout makes them.
-  const Vec3 origin{80, 0, 0};
-  const Clock::time_point buildStart = Clock::now();
-  GameObject& ground = world.CreateObject("BenchGround");
+  // A chain beside the first level, well clear of its player, with its ground;
+  // its own layout runs empty in its first frame, then it gets its slots as a
+  // chain's layout makes them.
   Vec3 lo = places.front(), hi = places.front();
   for (const Vec3& p : places) {
     lo = Min(lo, p);
     hi = Max(hi, p);
   }
+  const Vec3 origin{80 - lo.x, 0, 0};
+  const Clock::time_point buildStart = Clock::now();
+  GameObject& ground = world.CreateObject("BenchGround");
   ground.transform().SetPosition(origin + (lo + hi) * 0.5f + Vec3{0, -0.5f, 0});
   ground.AddComponent<BoxCollider>().SetSize(hi - lo + Vec3{4, 1, 4});
   GameObject& root = world.CreateObject("BenchChain");
