@@ -309,9 +309,16 @@ void World::NoteChanged(GameObject& go) {
 
 void World::TakeChanged(std::vector<Ref<GameObject>>& out) {
   out.clear();
-  std::swap(out, changed_);
-  for (const Ref<GameObject>& go : out)
+  for (const Ref<GameObject>& ref : changed_) {
+    GameObject* go = ref.get();
+    if (!go) continue;
+    bool below = false;
+    for (const GameObject* p = go->parent_; p && !below; p = p->parent_) below = p->changeNoted_;
+    if (!below) out.push_back(ref);
+  }
+  for (const Ref<GameObject>& go : changed_)
     if (go) go->changeNoted_ = false;
+  changed_.clear();
 }
 
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {

@@ -158,8 +158,9 @@ class World {
   }
 
   // The objects whose transform, parent or layer was set since the last call,
-  // each once; kept only after WatchChanges (the physics asks for them, so that
-  // it looks at what moved instead of at everything it holds).
+  // each once, and none that lies below another one listed; kept only after
+  // WatchChanges (the physics asks for them, so that it looks at what moved
+  // instead of at everything it holds).
   void WatchChanges() { watchChanges_ = true; }
   void TakeChanged(std::vector<Ref<GameObject>>& out);
 
