@@ -63,6 +63,15 @@ void DominoChainController::Describe(Fields<DominoChainController>& f) {
       .method("SetDominos", &DominoChainController::SetDominos);
 }
 
+int DominoChainController::claimedSlotCount() const {
+  int claimed = 0;
+  for (const auto& square : squares)
+    if (square)
+      if (const auto* slot = square->GetComponent<DominoSlotController>(); slot && slot->isFull)
+        ++claimed;
+  return claimed;
+}
+
 bool DominoChainController::anyDroppingDomino() const {
   falling_.erase(std::remove_if(falling_.begin(), falling_.end(),
                                 [](const Ref<DominoController>& d) { return !d || !d->dropping; }),
