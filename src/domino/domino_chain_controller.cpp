@@ -167,7 +167,7 @@ void DominoChainController::SetSquares() {
 void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
-  auto standIn = [this](DominoSlotController& slot, DominoController& domino) {
+  auto standIn = [](DominoSlotController& slot, DominoController& domino) {
     slot.isFull = true;
     domino.SetSlot(slot);
     if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
