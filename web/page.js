@@ -5,7 +5,6 @@
   'use strict';
   // Bytes of the files the bar counts, written in by the build.
   var bundle = /*BUNDLE*/{ wasm: 1, data: 1 }/*BUNDLE*/;
-  var started = performance.now();
 
   function byId(id) { return document.getElementById(id); }
   function fail(title, text) {
@@ -78,7 +77,8 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     dominoesFirstFrame: function () {
-      window.dominoesFirstFrameMs = performance.now() - started;
+      // From the start of the navigation, as the page's clock counts.
+      window.dominoesFirstFrameMs = performance.now();
       byId('loading').hidden = true;
       // A save set aside at start (a damaged file) says so once.
       var state = window.dominoes && window.dominoes.state(false);

@@ -40,7 +40,8 @@ void PageInput::SetSizes(double cssWidth, double cssHeight, int pixelWidth, int 
 
 EM_BOOL PageInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
   static_cast<PageInput*>(self)->Touch(type, *e);
-  return true;
+  // A cancel cannot be prevented; the browser warns when asked to.
+  return type != EMSCRIPTEN_EVENT_TOUCHCANCEL;
 }
 
 EM_BOOL PageInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
