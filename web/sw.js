@@ -24,9 +24,8 @@ self.addEventListener('fetch', function (event) {
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
   // The page itself is found whatever its address asks for (?bot).
   var navigation = request.mode === 'navigate';
-  event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(navigation ? './' : request, { ignoreSearch: navigation }).then(function (hit) {
-      return hit || fetch(request);
-    });
-  }));
+  // Looked up without opening the cache: a worker on its way out must not bring back the
+  // cache its successor deleted.
+  var match = caches.match(navigation ? './' : request, { ignoreSearch: navigation, cacheName: CACHE });
+  event.respondWith(match.then(function (hit) { return hit || fetch(request); }));
 });

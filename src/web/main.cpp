@@ -14,7 +14,7 @@ namespace {
 EM_JS(int, PageWantsBot, (), { return Module.dominoesParams.bot ? 1 : 0; });
 EM_JS(int, PageSamples, (), { return Module.dominoesParams.samples; });
 EM_JS(void, PageFail, (const char* message), { Module.dominoesFail(UTF8ToString(message)); });
-EM_JS(void, PageReady, (Web::WebHost* host), { Module.dominoesReady(host); });
+EM_JS(void, PageReady, (Web::WebHost * host), { Module.dominoesReady(host); });
 
 void Frame(void* host) { static_cast<Web::WebHost*>(host)->Frame(); }
 

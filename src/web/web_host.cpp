@@ -26,6 +26,13 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(i, values.size() - 1)];
 }
 
+nlohmann::json Timings(const std::vector<double>& ms) {
+  return {{"count", ms.size()},
+          {"p50", Percentile(ms, 0.5)},
+          {"p95", Percentile(ms, 0.95)},
+          {"p99", Percentile(ms, 0.99)}};
+}
+
 const char* UseName(App::AreaView::Use use) {
   switch (use) {
     case App::AreaView::Use::Production:
@@ -84,8 +91,7 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   input_ = std::make_unique<PageInput>(kCanvas, touches_->log());
   input_->SetSizes(cssWidth_, cssHeight_, width_, height_);
   sound_ = std::make_unique<PageSound>(world);
-  input_->SetOnGesture([](void* sound) { static_cast<PageSound*>(sound)->Unlock(); },
-                       sound_.get());
+  input_->SetOnGesture([](void* sound) { static_cast<PageSound*>(sound)->Unlock(); }, sound_.get());
   saves_ = std::make_unique<PageSaves>(game_->save());
   eyes_ = std::make_unique<App::Eyes>(world);
   EmscriptenVisibilityChangeEvent visibility;
@@ -140,18 +146,20 @@ void WebHost::Frame() {
   const int steps = pace_.Take(elapsed, hidden_);
   if (hidden_) return;
 
-  const double start = emscripten_get_now();
   World& world = game_->world();
   world.input().SetScreenSize(width_, height_);
   for (int i = 0; i < steps; ++i, ++tick_) {
+    const double start = emscripten_get_now();
     touches_->BeforeTick(tick_);
     game_->Tick(static_cast<float>(App::TickPace::kTick));
     touches_->AfterTick(tick_);
+    tickMs_.push_back(emscripten_get_now() - start);
   }
+  const double start = emscripten_get_now();
   renderer_->Update();
   renderer_->Render(width_, height_);
   renderer_->Present(0);
-  cpuMs_.push_back(emscripten_get_now() - start);
+  drawMs_.push_back(emscripten_get_now() - start);
   saves_->AfterFrame();
   if (frames_++ == 0) PageFirstFrame();
 }
@@ -171,29 +179,33 @@ std::string WebHost::State(bool resetTimings) {
   const nlohmann::json state = {
       {"frames", frames_},
       {"ticks", tick_},
+      {"touchEvents", touches_->log().events().size()},
       {"hidden", hidden_},
       {"canvas", {width_, height_}},
       {"css", {cssWidth_, cssHeight_}},
       {"playable", view.playable},
       {"level", view.levelIndex},
       {"running", view.running},
+      {"playing", view.playing},
       {"coins", view.balance},
       {"carried", view.carried.size()},
       {"capacity", view.capacity},
       {"onboardingStep", view.onboardingStep},
       {"player", {view.player.x, view.player.y}},
       {"areas", areas},
+      {"slots", view.slots.size()},
+      {"standing", view.dominoes.size()},
       {"falling", view.falling},
       {"fallen", view.fallen},
       {"save", save},
       {"messages", messages},
-      {"cpuMs",
-       {{"frames", cpuMs_.size()},
-        {"p50", Percentile(cpuMs_, 0.5)},
-        {"p95", Percentile(cpuMs_, 0.95)},
-        {"p99", Percentile(cpuMs_, 0.99)}}},
+      {"tickMs", Timings(tickMs_)},
+      {"drawMs", Timings(drawMs_)},
   };
-  if (resetTimings) cpuMs_.clear();
+  if (resetTimings) {
+    tickMs_.clear();
+    drawMs_.clear();
+  }
   return state.dump();
 }
 

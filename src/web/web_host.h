@@ -37,8 +37,8 @@ class WebHost {
   // One animation frame of the page.
   void Frame();
   // What the page may show and its tests read, as JSON: the level, the stack, the saved
-  // progress, the canvas, the log's warnings and the CPU time of the frames since the last
-  // call with `resetTimings`. Reads the game, never changes it.
+  // progress, the canvas, the log's warnings and the CPU time of the ticks and the drawing
+  // since the last call with `resetTimings`. Reads the game, never changes it.
   std::string State(bool resetTimings);
 
  private:
@@ -62,7 +62,9 @@ class WebHost {
   double last_ = 0;  // ms, the page's clock
   double cssWidth_ = 0, cssHeight_ = 0;
   int width_ = 0, height_ = 0;
-  std::vector<double> cpuMs_;  // tick and drawing calls of each frame since the last reset
+  // CPU time since the last reset: each tick, and each frame's drawing calls (what the GPU
+  // then does is not in it).
+  std::vector<double> tickMs_, drawMs_;
 };
 
 }  // namespace Quillfen::Web

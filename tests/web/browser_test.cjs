@@ -7,7 +7,9 @@
 'use strict';
 
 const assert = require('assert/strict');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const web = require('./page.cjs');
 
@@ -18,6 +20,8 @@ const checks = [];
 const check = (name, run) => checks.push({ name, run });
 
 let server, browser, context, page;
+// The page is served from a copy, which a test rebuilds.
+let served;
 
 // The onboarding's first step as a player does it: the stick dragged towards the production
 // area until the character carries a few dominoes.
@@ -49,10 +53,40 @@ check('loads and draws at the canvas size times the pixel ratio', async () => {
 check('the stick dragged to the production area grows the stack', async () => {
   const s = await playFirstStep(page);
   assert.ok(s.carried >= 3, `carrying ${s.carried}`);
+  // Each pick sounds and asks for a light haptic; the first touch let the sound start.
+  const feel = await page.evaluate(() => ({
+    audio: window.dominoes.audio.context && window.dominoes.audio.context.state,
+    played: window.dominoes.audio.played,
+    vibrations: window.dominoes.audio.vibrations,
+  }));
+  assert.equal(feel.audio, 'running');
+  assert.ok(feel.played >= 3 && feel.vibrations >= 3, JSON.stringify(feel));
   // Let the character stand, then keep the picture for the README.
   await page.waitForTimeout(300);
   fs.mkdirSync(outDir, { recursive: true });
   await page.screenshot({ path: path.join(outDir, 'phone.png') });
+});
+
+check('a cancelled touch lets the stick go', async () => {
+  const touch = await web.finger(page);
+  const anchor = { x: web.phone.width / 2, y: web.phone.height * 0.7 };
+  // The game holds the character a moment when the onboarding moves on; a touch that
+  // begins then is not a stick.
+  await web.until(page, (s) => s.onboardingStep >= 1, 10000, 'the onboarding moved on');
+  let free = 0;
+  const from = (await web.until(page, (s) => (free = s.playing ? free + 1 : 0) >= 5, 10000,
+                                'the character free to run')).player;
+  await touch.down(anchor.x, anchor.y);
+  await touch.move(anchor.x + 60, anchor.y);
+  await web.until(page, (s) => s.player[0] > from[0] + 0.3, 5000, 'running right while the finger is held');
+  await touch.cancel();
+  // Standing still: two looks a few ticks apart find it where it was.
+  let last = (await web.state(page)).player;
+  await web.until(page, (s) => {
+    const still = Math.abs(s.player[0] - last[0]) < 0.01 && Math.abs(s.player[1] - last[1]) < 0.01;
+    last = s.player;
+    return still;
+  }, 3000, 'standing once the touch is cancelled');
 });
 
 check('progress is kept through a reload', async () => {
@@ -78,6 +112,27 @@ check('a second visit starts without a network', async () => {
   }
 });
 
+check('a new build replaces the kept one', async () => {
+  // A build with a changed page: its worker is a new one, which takes over and drops the
+  // files of the build before.
+  const sources = fs.mkdtempSync(path.join(os.tmpdir(), 'dominoes-page-'));
+  for (const f of fs.readdirSync(path.join(web.root, 'web'))) fs.copyFileSync(path.join(web.root, 'web', f), path.join(sources, f));
+  fs.appendFileSync(path.join(sources, 'page.css'), '/* the next build */\n');
+  execFileSync('/usr/bin/python3', [path.join(web.root, 'tools/web/make_page.py'), sources, served]);
+  fs.rmSync(sources, { recursive: true });
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const old = await cacheNames();
+  await page.reload();
+  await web.firstFrame(page);
+  await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before),
+                             old[0], { timeout: 15000 });
+  await page.reload();
+  await web.firstFrame(page);
+  await page.waitForFunction(() => fetch('page.css').then((r) => r.text()).then((t) => /the next build/.test(t)),
+                             null, { timeout: 10000, polling: 200 });
+  assert.equal((await cacheNames()).length, 1);
+});
+
 check('the canvas follows the screen into landscape', async () => {
   await page.setViewportSize({ width: web.phone.height, height: web.phone.width });
   const ratio = web.phone.deviceScaleFactor;
@@ -86,23 +141,6 @@ check('the canvas follows the screen into landscape', async () => {
   const ticks = s.ticks;
   await web.until(page, (s) => s.ticks > ticks + 10, 5000, 'the game running on');
   await page.setViewportSize({ width: web.phone.width, height: web.phone.height });
-});
-
-check('a cancelled touch lets the stick go', async () => {
-  const touch = await web.finger(page);
-  const anchor = { x: web.phone.width / 2, y: web.phone.height * 0.7 };
-  await touch.down(anchor.x, anchor.y);
-  await touch.move(anchor.x + 60, anchor.y);
-  const moving = await web.state(page);
-  await page.waitForTimeout(400);
-  const moved = await web.state(page);
-  assert.ok(moved.player[0] > moving.player[0], 'the character runs right while the finger is held');
-  await touch.cancel();
-  await page.waitForTimeout(300);
-  const stopped = await web.state(page);
-  await page.waitForTimeout(300);
-  const still = await web.state(page);
-  assert.ok(Math.abs(still.player[0] - stopped.player[0]) < 0.05, 'it stops once the touch is cancelled');
 });
 
 check('progress is kept through a killed tab', async () => {
@@ -130,6 +168,29 @@ check('progress is kept through a killed tab', async () => {
   }
 });
 
+check('a damaged save is set aside with one message', async () => {
+  const own = await web.phoneContext(browser);
+  try {
+    let tab = await web.openGame(own, server.url, []);
+    // What a half-written or foreign file would look like to the store.
+    await tab.evaluate(() => new Promise((resolve) => {
+      Module.FS.writeFile('/data/save.db', 'not a save at all, but long enough to be read as one');
+      Module.FS.syncfs(false, resolve);
+    }));
+    await tab.close();
+    tab = await web.openGame(own, server.url, []);
+    const s = await web.until(tab, (s) => s.playable, 10000, 'the level in play');
+    assert.equal(s.level, 0);
+    assert.equal(s.messages.length, 1, JSON.stringify(s.messages));
+    await tab.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+    assert.match(await tab.textContent('#notice-text'), /damaged/);
+    const files = await tab.evaluate(() => Module.FS.readdir('/data'));
+    assert.ok(files.some((f) => f.startsWith('save.db.corrupt-')), files.join(' '));
+  } finally {
+    await own.close();
+  }
+});
+
 check('no page errors', async () => {
   assert.deepEqual(errors, []);
 });
@@ -151,7 +212,9 @@ check('without WebGL2 the page says so', async () => {
   const deadline = setTimeout(() => { console.error('browser tests: over 240 s, stopped'); process.exit(1); }, 240000);
   try {
     if (!fs.existsSync(path.join(pageDir, 'sw.js'))) throw new Error(`${pageDir}: no page; run scripts/web --build-only`);
-    server = await web.serve(pageDir);
+    served = fs.mkdtempSync(path.join(os.tmpdir(), 'dominoes-web-'));
+    fs.cpSync(pageDir, served, { recursive: true });
+    server = await web.serve(served);
     browser = await web.launch();
     context = await web.phoneContext(browser);
     for (const c of checks) {
@@ -170,6 +233,7 @@ check('without WebGL2 the page says so', async () => {
   } finally {
     if (browser) await browser.close();
     if (server) server.stop();
+    if (served) fs.rmSync(served, { recursive: true, force: true });
     clearTimeout(deadline);
   }
   console.log(failed ? `browser tests: ${failed} failed` : 'browser tests: all passed');
