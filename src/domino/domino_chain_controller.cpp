@@ -36,13 +36,14 @@ Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
 }
 
 void DominoChainController::Describe(Fields<DominoChainController>& f) {
-  f.field("step", &DominoChainController::step)
+  // Shorter steps would lay a slot at every sample of the curve.
+  f.field("step", &DominoChainController::step, Range::AtLeast(0.05))
       .field("useFixedEuler", &DominoChainController::useFixedEuler)
       .field("useSpline", &DominoChainController::useSpline)
       .field("fixedEuler", &DominoChainController::fixedEuler)
       .field("dominoAsset", &DominoChainController::dominoAsset)
-      .field("dominoSample", &DominoChainController::dominoSample)
-      .field("squareSample", &DominoChainController::squareSample)
+      .field("dominoSample", &DominoChainController::dominoSample, Needs<DominoController>())
+      .field("squareSample", &DominoChainController::squareSample, Needs<DominoSlotController>())
       .field("dominos", &DominoChainController::dominos)
       .field("squares", &DominoChainController::squares)
       .field("settedAndDroppedDominoCount", &DominoChainController::settedAndDroppedDominoCount)
@@ -60,6 +61,15 @@ void DominoChainController::Describe(Fields<DominoChainController>& f) {
       .field("OnDominoSetted", &DominoChainController::OnDominoSetted)
       .field("OnDropDomino", &DominoChainController::OnDropDomino)
       .method("SetDominos", &DominoChainController::SetDominos);
+}
+
+int DominoChainController::claimedSlotCount() const {
+  int claimed = 0;
+  for (const auto& square : squares)
+    if (square)
+      if (const auto* slot = square->GetComponent<DominoSlotController>(); slot && slot->isFull)
+        ++claimed;
+  return claimed;
 }
 
 bool DominoChainController::anyDroppingDomino() const {
@@ -105,6 +115,10 @@ std::vector<Place> SamplePlaces(const DominoChainController& chain, const Sprite
 }
 
 }  // namespace
+
+int DominoChainController::PlannedSplineSlots(const SpriteShape& spline) const {
+  return static_cast<int>(SamplePlaces(*this, spline).size());
+}
 
 struct DominoChainController::Layout {
   GameObject* handPlaced = nullptr;
