@@ -44,7 +44,9 @@ target_include_directories(web_sqlite SYSTEM PUBLIC "${DOMINOES_WEB_DEPS}/sqlite
 target_compile_definitions(web_sqlite PRIVATE
   SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL SQLITE_DEFAULT_MEMSTATUS=0
   SQLITE_DQS=0 SQLITE_OMIT_DEPRECATED)
-target_compile_options(web_sqlite PRIVATE -w)
+# Optimised for size: the store runs a handful of statements a level, and at -O3 this one
+# large file is the longest compile of the whole build.
+target_compile_options(web_sqlite PRIVATE -w -Os)
 
 set(web_include "${PROJECT_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${web_include}")

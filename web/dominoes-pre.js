@@ -46,6 +46,8 @@ Module.preRun = (Module.preRun || []).concat([function () {
       }
     });
   };
+  // True when every write-through asked for has reached IndexedDB.
+  Module.dominoesSynced = function () { return !busy && !again; };
   addEventListener('pagehide', function () { Module.dominoesSync(); });
 })();
 
@@ -109,5 +111,6 @@ Module.dominoesReady = function (host) {
     },
     audio: Module.dominoesAudio,
     syncs: function () { return Module.dominoesSyncs; },
+    synced: Module.dominoesSynced,
   };
 };

@@ -41,6 +41,7 @@ check('loads and draws at the canvas size times the pixel ratio', async () => {
   assert.deepEqual(s.canvas, [web.phone.width * web.phone.deviceScaleFactor,
                               web.phone.height * web.phone.deviceScaleFactor]);
   assert.equal(await page.isHidden('#loading'), true, 'the loading bar is gone');
+  assert.equal(await page.getAttribute('#loading', 'aria-valuenow'), '100', 'the bar had filled');
   assert.equal(s.level, 0);
   assert.equal(s.onboardingStep, 0);
   assert.equal(s.carried, 0);
@@ -151,8 +152,10 @@ check('progress is kept through a killed tab', async () => {
     await web.until(tab, (s) => s.playable, 10000, 'the first level in play');
     await playFirstStep(tab);
     const before = await web.until(tab, (s) => s.save.onboardstep >= 1, 10000, 'the onboarding step saved');
-    // Written through to IndexedDB after the frame that saved it, not when the page goes.
-    await tab.waitForFunction(() => window.dominoes.syncs() > 0, null, { timeout: 5000 });
+    // Written through to IndexedDB after the frame that saved it, not when the page goes: the
+    // write asked for then is the last one.
+    await tab.waitForFunction(() => window.dominoes.syncs() > 0 && window.dominoes.synced(), null,
+                              { timeout: 5000 });
     // The renderer process dies at once: no pagehide, nothing more written.
     const crashed = new Promise((resolve) => tab.once('crash', resolve));
     const cdp = await own.newCDPSession(tab);
