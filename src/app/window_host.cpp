@@ -87,6 +87,8 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     window->DrawableSize(&width, &height);
     window->PointSize(&pointWidth, &pointHeight);
     events.SetSizes(pointWidth, pointHeight, width, height);
+    // Before the events, which are brought onto this screen.
+    world.input().SetScreenSize(width, height);
     bool quit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -114,7 +116,6 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     int steps = 0;
     while (owed - steps * kTick > kTick - kEarly) ++steps;
     owed -= steps * kTick;
-    world.input().SetScreenSize(width, height);
     for (int i = 0; i < steps; ++i, ++tick) {
       touches->BeforeTick(tick);
       const auto before = Clock::now();

@@ -103,6 +103,24 @@ TEST_F(PlayerTest, OnAnOddQuarterWidthARestingFingerAtTheRadiusReadsJustUnderOne
   EXPECT_NEAR(Magnitude(moves.back()), 271.0f / 272, 1e-5);
 }
 
+TEST_F(PlayerTest, OnAScreenTooNarrowForAStickADragMovesNothingAndStaysANumber) {
+  for (const int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    BootToLevel(width);
+    EXPECT_EQ(joystick().jostickBigSize - joystick().jostickSmallSize, 0);
+    auto& moves = Record();
+    moves.clear();
+    const Vec3 start = position();
+    world().input().Press(0, {0, 300});
+    Frames(1);
+    world().input().Move(0, {static_cast<float>(width), 900});
+    Seconds(0.5f);
+    ASSERT_FALSE(moves.empty());
+    for (const Vec3& v : moves) EXPECT_EQ(v, Vec3::Zero());
+    EXPECT_LT(Distance(position(), start), 0.01f);
+  }
+}
+
 TEST_F(PlayerTest, ASecondFingerTakesOverAndTheFirstEndsNothing) {
   BootToLevel();
   int ends = 0;
