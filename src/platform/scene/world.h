@@ -109,6 +109,8 @@ class World {
   Scene& CreateScene(const std::string& path, bool hidden = false);  // empty, live at once
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Signal<SceneInfo> sceneLoaded;
+  // A scene that could not be built (its error is logged too), with the error.
+  Signal<SceneInfo, std::string> sceneLoadFailed;
 
   // Search in hierarchy order: scenes in load order, roots in file order, each
   // object before its descendants.

@@ -1,0 +1,24 @@
+#include "app/scene_failures.h"
+
+#include "platform/scene/world.h"
+
+namespace Quillfen::App {
+
+using namespace Platform;
+
+SceneFailures::SceneFailures(World& world) : world_(world) {
+  listener_ = world.sceneLoadFailed.AddListener(
+      [this](const SceneInfo& scene, const std::string& error) {
+        if (first_.empty()) first_ = scene.path + " could not be loaded: " + error;
+      });
+}
+
+SceneFailures::~SceneFailures() { world_.sceneLoadFailed.RemoveListener(listener_); }
+
+bool SceneFailures::Check(std::string* error) const {
+  if (first_.empty()) return true;
+  *error = first_;
+  return false;
+}
+
+}  // namespace Quillfen::App
