@@ -72,8 +72,8 @@ void LevelWatch::Count() {
 bool LevelWatch::Completed(long levels, std::string* error) const {
   if (finished_ >= levels) return true;
   if (playing()) {
-    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it",
-                         current_.index, static_cast<double>(current_.frames) / 60.0);
+    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it", current_.index,
+                         static_cast<double>(current_.frames) / 60.0);
   } else if (finished_ > 0) {
     *error = fmt::format("{} of {} levels completed; the level after level {} never came into play",
                          finished_, levels, current_.index);

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
-
-#include "platform/log/excerpt.h"
 
 namespace Quillfen::App {
 
@@ -71,8 +69,8 @@ class Help : public CLI::Formatter {
 
 // The one description of the command line: parsing, the help and the version use it.
 std::unique_ptr<CLI::App> Describe(Options& o) {
-  auto app = std::make_unique<CLI::App>("Domino Rush: carry dominoes, fill the chains, topple them.",
-                                        "dominoes");
+  auto app = std::make_unique<CLI::App>(
+      "Domino Rush: carry dominoes, fill the chains, topple them.", "dominoes");
   app->set_help_flag("-h,--help", "this text");
   app->set_version_flag("--version", Version(), "the game's version");
   auto help = std::make_shared<Help>();
@@ -94,8 +92,8 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
           ->check(CLI::Validator(
               [](std::string& text) -> std::string {
                 double value = 0;
-                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
-                    value < 0 || value > 1e7)
+                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+                    value > 1e7)
                   return "expected a number of seconds from 0 to 10000000";
                 return {};
               },
@@ -108,12 +106,11 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   auto* dataDir = app->add_option("--data-dir", o.dataDir,
                                   "where save.db and events.jsonl live (default: "
                                   "${XDG_DATA_HOME:-~/.local/share}/dominoes)");
-  auto* printSave =
-      app->add_flag("--print-save", o.printSave,
-                    "print the saved progress as key=value lines and exit");
+  auto* printSave = app->add_flag("--print-save", o.printSave,
+                                  "print the saved progress as key=value lines and exit");
   auto* dump = app->add_option("--dump", o.dumpPath, "write the final world as JSON to FILE");
-  auto* touches = app->add_option("--touches", o.touchesPath,
-                                  "play timed touch events from FILE (see README)");
+  auto* touches =
+      app->add_option("--touches", o.touchesPath, "play timed touch events from FILE (see README)");
   auto* bot = app->add_flag("--bot", o.bot, "let the bot play, through touches, as a person would");
   auto* record =
       app->add_option("--record", o.recordPath, "write this run's touches to FILE, same format");
@@ -179,7 +176,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   } catch (const CLI::CallForVersion&) {
     o.version = true;
   } catch (const CLI::ParseError& e) {
-    *error = Platform::ExcerptWords(e.what());
+    *error = e.what();
     return std::nullopt;
   }
   return o;

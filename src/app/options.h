@@ -36,7 +36,7 @@ struct Options {
   ScreenSize screenOrPhone() const { return screen.value_or(kPhoneScreen); }
 };
 
-// Null and a message naming the bad argument (a long one cut short) when the command line
+// Null and a message naming the bad argument when the command line
 // is not one the game takes: an unknown option, a bad value, options that conflict or one
 // without the option it needs.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

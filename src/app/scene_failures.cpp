@@ -7,8 +7,8 @@ namespace Quillfen::App {
 using namespace Platform;
 
 SceneFailures::SceneFailures(World& world) : world_(world) {
-  listener_ = world.sceneLoadFailed.AddListener(
-      [this](const SceneInfo& scene, const std::string& error) {
+  listener_ =
+      world.sceneLoadFailed.AddListener([this](const SceneInfo& scene, const std::string& error) {
         if (first_.empty()) first_ = scene.path + " could not be loaded: " + error;
       });
 }
