@@ -14,7 +14,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/bot/bot.h"
@@ -158,9 +160,10 @@ class Invariants {
     last_ = at;
     if (world_.input().touchCount() > 2 * kFingers) fail("touches pile up");
 
-    CountFalls(fail);
-    CheckChains(fail);
-    CheckBalance(*game, fail);
+    const Found found = Gather();
+    CountFalls(found, fail);
+    CheckChains(found, fail);
+    CheckBalance(*game, found, fail);
     return broken;
   }
 
@@ -197,22 +200,52 @@ class Invariants {
     return false;
   }
 
-  template <class Fail>
-  void CountFalls(Fail& fail) {
-    std::map<std::pair<uint32_t, uint32_t>, bool> now;
-    for (const DominoController* domino : world_.FindObjectsOfType<DominoController>(true)) {
-      if (!Finite(domino->transform().position())) fail("a domino's position is not a number");
-      const std::pair<uint32_t, uint32_t> id{domino->handle().index, domino->handle().generation};
-      now[id] = domino->isBroken;
-      const auto was = broken_.find(id);
-      if (domino->isBroken && (was == broken_.end() || !was->second)) ++falls_;
-    }
-    broken_ = std::move(now);
+  // What the checks look at, gathered in one walk over the world.
+  struct Found {
+    std::vector<const DominoController*> dominoes;  // inactive ones too
+    std::vector<const DominoChainController*> chains;
+    long rising = 0;  // coins on their way to the balance
+    const UpgradeUIController* upgrades = nullptr;
+  };
+  Found Gather() const {
+    Found found;
+    world_.VisitAll(true, [&](const GameObject& go) {
+      // By the reflected type's name: far cheaper than a dynamic_cast for every component.
+      for (const auto& component : go.components()) {
+        const Component* c = component.get();
+        const std::string_view type = c->Type().name;
+        if (type == DominoController::kTypeName) {
+          found.dominoes.push_back(static_cast<const DominoController*>(c));
+        } else if (type == DominoChainController::kTypeName) {
+          if (go.activeInHierarchy())
+            found.chains.push_back(static_cast<const DominoChainController*>(c));
+        } else if (type == Quillfen::Core::OnePointController::kTypeName) {
+          found.rising += go.activeInHierarchy();
+        } else if (type == UpgradeUIController::kTypeName && !found.upgrades) {
+          found.upgrades = static_cast<const UpgradeUIController*>(c);
+        }
+      }
+      return true;
+    });
+    return found;
   }
 
   template <class Fail>
-  void CheckChains(Fail& fail) {
-    for (const DominoChainController* chain : world_.FindObjectsOfType<DominoChainController>()) {
+  void CountFalls(const Found& found, Fail& fail) {
+    std::set<std::pair<uint32_t, uint32_t>> broken;
+    for (const DominoController* domino : found.dominoes) {
+      if (!Finite(domino->transform().position())) fail("a domino's position is not a number");
+      if (!domino->isBroken) continue;
+      const std::pair<uint32_t, uint32_t> id{domino->handle().index, domino->handle().generation};
+      broken.insert(id);
+      falls_ += !broken_.count(id);
+    }
+    broken_ = std::move(broken);
+  }
+
+  template <class Fail>
+  void CheckChains(const Found& found, Fail& fail) {
+    for (const DominoChainController* chain : found.chains) {
       const std::string name = chain->gameObject().name();
       int full = 0, broken = 0;
       for (const auto& square : chain->squares) {
@@ -246,8 +279,8 @@ class Invariants {
 
   // Every fall pays one coin, once its pop-up has risen; upgrades cost their price.
   template <class Fail>
-  void CheckBalance(const GameController& game, Fail& fail) {
-    const auto* upgrades = world_.FindObjectOfType<UpgradeUIController>(true);
+  void CheckBalance(const GameController& game, const Found& found, Fail& fail) {
+    const UpgradeUIController* upgrades = found.upgrades;
     auto spend = [&](int& had, const char* key, const std::vector<int64_t>* prices) {
       for (const int now = world_.save().GetInt(key, 0); had < now; ++had)
         if (prices && had >= 0 && had < static_cast<int>(prices->size()))
@@ -255,9 +288,7 @@ class Invariants {
     };
     spend(speedLevel_, Keys::kSpeedLevel, upgrades ? &upgrades->speedUpPrices : nullptr);
     spend(capacityLevel_, Keys::kCapacityLevel, upgrades ? &upgrades->capacityUpPrices : nullptr);
-    long rising = 0;
-    for (const auto* coin : world_.FindObjectsOfType<Quillfen::Core::OnePointController>())
-      rising += coin->gameObject().activeInHierarchy();
+    const long rising = found.rising;
     const long expected = start_ + falls_ - rising - spent_;
     if (game.HardCurrency() != expected)
       fail("the balance is " + std::to_string(game.HardCurrency()) + ", not " +
@@ -270,8 +301,8 @@ class Invariants {
   float west_ = 0, east_ = 0, south_ = 0, north_ = 0;
   const PlayerController* lastPlayer_ = nullptr;
   Vec3 last_;
-  long idle_ = 0;  // frames since the stick was let go
-  std::map<std::pair<uint32_t, uint32_t>, bool> broken_;
+  long idle_ = 0;                                   // frames since the stick was let go
+  std::set<std::pair<uint32_t, uint32_t>> broken_;  // the fallen dominoes, as last seen
   long falls_ = 0;
   long spent_ = 0;
   long start_ = 0;
