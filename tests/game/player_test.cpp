@@ -121,6 +121,36 @@ TEST_F(PlayerTest, OnAScreenTooNarrowForAStickADragMovesNothingAndStaysANumber) 
   }
 }
 
+TEST_F(PlayerTest, AJumpOfTheFingerRunsFasterForAStepButAtMostTwiceFullTilt) {
+  struct Case {
+    float to;    // where the finger jumps to, from resting at the radius (135 px) of 100
+    float most;  // the speed in that step, in full tilts
+    float least;
+  };
+  for (const Case& c : {Case{300, 1.5f, 1.4f}, Case{1080, 2.0f, 1.99f}}) {
+    SCOPED_TRACE(c.to);
+    BootToLevel();
+    Input& input = world().input();
+    input.Press(0, {100, 600});
+    Frames(1);
+    input.Move(0, {235, 600});
+    Frames(20);
+    // The speed each step sets, read right after the character's own listener has set it.
+    float full = 0, jump = 0;
+    joystick().OnTouchMove.AddListener([&](Vec3) {
+      const float speed = Magnitude(player()._rigidbody->velocity());
+      full = full == 0 ? speed : full;
+      jump = std::max(jump, speed / full);
+    });
+    Frames(2);
+    ASSERT_GT(full, 0);
+    input.Move(0, {c.to, 600});
+    Frames(3);
+    EXPECT_LE(jump, c.most + 1e-3f);
+    EXPECT_GE(jump, c.least);
+  }
+}
+
 TEST_F(PlayerTest, ASecondFingerTakesOverAndTheFirstEndsNothing) {
   BootToLevel();
   int ends = 0;
