@@ -7,10 +7,9 @@ namespace Quillfen::App {
 using namespace Platform;
 
 SceneFailures::SceneFailures(World& world) : world_(world) {
-  listener_ =
-      world.sceneLoadFailed.AddListener([this](const SceneInfo& scene, const std::string& error) {
-        if (first_.empty()) first_ = scene.path + " could not be loaded: " + error;
-      });
+  listener_ = world.sceneLoadFailed.AddListener([this](const SceneLoadFailure& failure) {
+    if (first_.empty()) first_ = failure.path + " could not be loaded: " + failure.error;
+  });
 }
 
 SceneFailures::~SceneFailures() { world_.sceneLoadFailed.RemoveListener(listener_); }

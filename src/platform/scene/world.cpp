@@ -497,7 +497,7 @@ void World::FinishPendingLoads() {
       if (!context_.scenes) error = "no scene source for " + load.path;
       log().Error(error);
       UnloadNow(scene);
-      sceneLoadFailed.Invoke(SceneInfo{load.handle, load.path}, error);
+      sceneLoadFailed.Invoke(SceneLoadFailure{load.handle, load.path, error});
       continue;
     }
     if (load.mode == LoadSceneMode::Single) {
