@@ -25,6 +25,8 @@ include(DominoesFont)
 
 macro(dominoes_find_gfx_dependencies)
   find_package(SDL2 REQUIRED)
+  # The command-line parser of the game executable; header-only.
+  find_package(CLI11 2 REQUIRED)
   set(OpenGL_GL_PREFERENCE GLVND)
   find_package(OpenGL REQUIRED)
 endmacro()

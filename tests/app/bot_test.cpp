@@ -123,9 +123,10 @@ TEST_F(BotTest, ConflictingOrBadBotOptionsAreRefused) {
     const char* args;
     const char* reason;
   };
-  for (const Case& c : {Case{"--headless --bot --touches x.touches", "both want to play"},
-                        Case{"--headless --levels 0", "--levels needs a number"},
-                        Case{"--headless --levels", "--levels needs a number"}}) {
+  for (const Case& c :
+       {Case{"--headless --bot --touches x.touches", "--touches excludes --bot"},
+        Case{"--headless --levels 0", "--levels: expected a whole number of levels from 1"},
+        Case{"--headless --levels", "--levels: 1 required N missing"}}) {
     const Outcome run = Dominoes(c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;

@@ -15,6 +15,8 @@ using namespace Platform;
 namespace {
 
 constexpr int kStickFinger = 0;
+// Half a second of a character that does not move under the stick.
+constexpr int kUnansweredFrames = 30;
 constexpr int kTapFinger = 1;
 constexpr float kCell = 0.1f;
 constexpr float kLookahead = 0.45f;
@@ -721,6 +723,16 @@ void Bot::Steer(Ground direction, float tilt) {
     stick_.at = stick_.anchor;
     touches_->Press(kStickFinger, stick_.anchor);
     stick_.down = true;
+  }
+  // A stick that does not answer (another finger took it, the finger is no longer seen as
+  // down) is let go of and taken again, as a thumb would.
+  const bool still = Distance(view_.player, stoodAt_) < 1e-4f;
+  stoodAt_ = view_.player;
+  unanswered_ = still && tilt > 0 && stick_.at != stick_.anchor ? unanswered_ + 1 : 0;
+  if (unanswered_ > kUnansweredFrames) {
+    unanswered_ = 0;
+    Lift();
+    return;
   }
   // Within the stick's radius, so the anchor stays where the finger came down.
   const Vec2 offset = Normalized(direction) * (std::min(travel, radius) * tilt);

@@ -119,6 +119,9 @@ class Bot {
   // The fingers.
   Stick stick_;
   long liftedFrame_ = -1;
+  // Frames the character has stood still under a tilted stick, and where it stood.
+  int unanswered_ = 0;
+  Ground stoodAt_;
   long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
   Platform::Vec2 tapAt_;
   double tapReady_ = 0;  // no new tap before this time
