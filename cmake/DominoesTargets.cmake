@@ -21,14 +21,17 @@ function(dominoes_locate target)
 endfunction()
 
 # One GoogleTest executable for every .cpp under tests/<dir>; nothing when there are none.
-# Libraries after <dir> are linked besides dominoes_core.
+# Libraries after <dir> are linked besides dominoes_core; TIMEOUT <seconds> gives each of its
+# tests longer than the presets' default.
 function(dominoes_add_test_suite name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 SUITE "" "TIMEOUT" "")
   dominoes_glob(sources ${dir})
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE dominoes_core ${ARGN} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE dominoes_core ${SUITE_UNPARSED_ARGUMENTS}
+                        GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   dominoes_locate(${name})
   # Tests may drive the game executable and the helper tools, so building a suite builds them.
@@ -36,9 +39,13 @@ function(dominoes_add_test_suite name dir)
     add_dependencies(${name} ${dep})
   endforeach()
   get_filename_component(label "${dir}" NAME)
+  set(timeout)
+  if(SUITE_TIMEOUT)
+    set(timeout TIMEOUT ${SUITE_TIMEOUT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
-    PROPERTIES LABELS "${label}")
+    PROPERTIES LABELS "${label}" ${timeout})
 endfunction()

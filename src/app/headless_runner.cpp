@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/scene_failures.h"
 #include "app/touch_feed.h"
 #include "app/world_dump.h"
 
@@ -37,6 +38,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   if (options.frames) limit = *options.frames;
   if (options.seconds) limit = static_cast<long>(*options.seconds * 60 + 0.5);
 
+  SceneFailures failures(world);
+  std::string failure;  // the run stops on it, with what was played until then reported
   LevelWatch watch(world);
   const bool report = options.bot || options.levels;
   // A level's line is printed once its record is final.
@@ -60,6 +63,7 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     result->frames = frame + 1;
     watch.Observe(std::chrono::duration<double>(after - before).count(), tick);
     print();
+    if (!failures.Check(&failure)) break;
     if (options.levels && watch.finished() >= *options.levels) break;
   }
   watch.Close();
@@ -85,15 +89,11 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   }
   if (!touches->Finish(error)) return false;
   if (!options.dumpPath.empty() && !WriteWorldDump(world, options.dumpPath, error)) return false;
-  if (options.levels && watch.finished() < *options.levels) {
-    const LevelRecord& stuck = watch.current();
-    *error = fmt::format(
-        "level {} was not completed; stopped after {:.2f} s of it, {} knocked over before the "
-        "finale",
-        stuck.index, static_cast<double>(stuck.frames) / 60.0, stuck.early);
+  if (!failure.empty()) {
+    *error = failure;
     return false;
   }
-  return true;
+  return !options.levels || watch.Completed(*options.levels, error);
 }
 
 }  // namespace Quillfen::App

@@ -1,5 +1,7 @@
 #include "app/level_watch.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/game_controller.h"
@@ -69,6 +71,22 @@ void LevelWatch::Count() {
   spend(capacityLevel_, world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
   if (GameController::instance)
     current_.earned = GameController::instance->HardCurrency() - balance_ + current_.spent;
+}
+
+bool LevelWatch::Completed(long levels, std::string* error) const {
+  if (finished_ >= levels) return true;
+  if (playing()) {
+    *error = fmt::format(
+        "level {} was not completed; stopped after {:.2f} s of it, {} knocked over before the "
+        "finale",
+        current_.index, static_cast<double>(current_.frames) / 60.0, current_.early);
+  } else if (finished_ > 0) {
+    *error = fmt::format("{} of {} levels completed; the level after level {} never came into play",
+                         finished_, levels, current_.index);
+  } else {
+    *error = "no level came into play";
+  }
+  return false;
 }
 
 void LevelWatch::Close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/bot/level_view.h"
@@ -45,6 +46,9 @@ class LevelWatch {
   const std::vector<LevelRecord>& records() const { return records_; }
   // The level under way, for a report on one that did not finish.
   const LevelRecord& current() const { return current_; }
+  bool playing() const { return phase_ == Phase::Playing; }
+  // True when `levels` were completed; else false with what became of the run's levels.
+  bool Completed(long levels, std::string* error) const;
 
  private:
   enum class Phase { Waiting, Playing, Closing };

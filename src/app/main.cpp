@@ -8,16 +8,23 @@
 #include "app/screenshot_runner.h"
 #include "app/window_host.h"
 #include "game/game.h"
+#include "platform/log/excerpt.h"
 #include "platform/save/data_dir.h"
 #include "platform/save/sqlite_save_store.h"
+#include "platform/services/build_settings.h"
 
 using namespace Quillfen;
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "dominoes: %s\n", message.c_str());
-  return 2;
+// Exit statuses: a command line the game does not take, and a run that could not do what
+// it was asked to.
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+int Fail(const std::string& message, int status = kFailed) {
+  std::fprintf(stderr, "dominoes: %s\n", Platform::ExcerptWords(message).c_str());
+  return status;
 }
 
 std::string DefaultSettings(const std::string& assetsDir) {
@@ -33,6 +40,24 @@ int PrintSave(const std::string& dataDir) {
   return 0;
 }
 
+// What the command line names must be there before anything plays: a run without its
+// content or with settings it cannot read is not the run that was asked for.
+bool CheckNamed(const App::Options& options, std::string* error) {
+  std::error_code ignored;
+  if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir, ignored)) {
+    *error = "--assets " + options.assetsDir + ": no such folder";
+    return false;
+  }
+  if (!options.settingsPath.empty()) {
+    Platform::Log log;
+    if (!Platform::BuildSettings::Load(options.settingsPath, log)) {
+      *error = "--settings " + (log.Lines().empty() ? options.settingsPath : log.Lines()[0].text);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,20 +69,26 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 int main(int argc, char** argv) {
   std::string error;
   const auto options = App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
-  if (!options) return Fail(error + "\n" + App::Usage());
+  if (!options) return Fail(error + "\n(dominoes --help lists the options)", kUsageError);
   if (options->help) {
     std::fputs(App::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s\n", App::Version().c_str());
     return 0;
   }
 
   GameOptions game;
   game.dataDir = options->dataDir.empty() ? Platform::DefaultDataDir() : options->dataDir;
   if (options->printSave) return PrintSave(game.dataDir);
+  if (!CheckNamed(*options, &error)) return Fail(error);
   game.assetsDir = options->assetsDir.empty() ? DOMINOES_ASSETS_DIR : options->assetsDir;
   game.settingsPath =
       options->settingsPath.empty() ? DefaultSettings(game.assetsDir) : options->settingsPath;
-  game.screenWidth = options->screenWidth;
-  game.screenHeight = options->screenHeight;
+  const App::ScreenSize screen = options->screenOrPhone();
+  game.screenWidth = screen.width;
+  game.screenHeight = screen.height;
 
   Game run(game);
   if (!options->screenshotPath.empty()) {
@@ -65,8 +96,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->headless) {
-    if (!App::RunWindow(run, *options, &error))
-      return Fail(error + "; --headless runs without one");
+    if (!App::RunWindow(run, *options, &error)) return Fail(error);
     return 0;
   }
   App::RunResult result;

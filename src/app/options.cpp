@@ -1,139 +1,206 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace Quillfen::App {
 
 namespace {
 
-bool ParseLong(const std::string& text, long min, long* out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno || *end || value < min) return false;
-  *out = value;
-  return true;
-}
+constexpr int kLargestScreen = 16384;
 
-bool ParseSeconds(const std::string& text, double* out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (errno || *end || !(value >= 0) || value > 1e7) return false;
-  *out = value;
-  return true;
-}
-
-bool ParseScreen(const std::string& text, int* width, int* height) {
+// "WxH" in pixels, each from 1 to the largest screen.
+std::string ReadScreen(const std::string& text, ScreenSize* size) {
+  const std::string bad = "expected WIDTHxHEIGHT in pixels, like 1080x1920, each from 1 to " +
+                          std::to_string(kLargestScreen);
   const size_t x = text.find('x');
-  long w = 0, h = 0;
-  if (x == std::string::npos || !ParseLong(text.substr(0, x), 1, &w) ||
-      !ParseLong(text.substr(x + 1), 1, &h) || w > 16384 || h > 16384)
-    return false;
-  *width = static_cast<int>(w);
-  *height = static_cast<int>(h);
-  return true;
+  if (x == std::string::npos) return bad;
+  auto side = [](const std::string& digits, int* out) {
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    *out = std::stoi(digits);
+    return *out >= 1 && *out <= kLargestScreen;
+  };
+  ScreenSize read;
+  if (!side(text.substr(0, x), &read.width) || !side(text.substr(x + 1), &read.height)) return bad;
+  *size = read;
+  return {};
+}
+
+// A whole number from `least` to `most`; the message says what the option counts.
+CLI::Validator Whole(long least, long most, const std::string& what) {
+  return CLI::Validator(
+      [least, most, what](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || errno || *end || value < least || value > most)
+          return "expected a whole number of " + what + " from " + std::to_string(least) +
+                 (most == LONG_MAX ? std::string(" up") : " to " + std::to_string(most));
+        return {};
+      },
+      "");
+}
+
+// A path option followed by another option has been given no path: without this the option
+// would be taken as the path (a file named like an option is still given as ./--name).
+CLI::Validator NotAnOption() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.rfind("--", 0) == 0) return "expected a path, found the option " + text;
+        return {};
+      },
+      "");
+}
+
+// Each option with what it takes; what goes with what is said once, below the list.
+class Help : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return option->get_type_name().empty() ? std::string() : " " + option->get_type_name();
+  }
+};
+
+// The one description of the command line: parsing, the help and the version use it.
+std::unique_ptr<CLI::App> Describe(Options& o) {
+  auto app = std::make_unique<CLI::App>(
+      "Domino Rush: carry dominoes, fill the chains, topple them.", "dominoes");
+  app->set_help_flag("-h,--help", "this text");
+  app->set_version_flag("--version", Version(), "the game's version");
+  auto help = std::make_shared<Help>();
+  help->column_width(24);
+  app->formatter(help);
+  app->footer(
+      "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
+      "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
+      "--print-save takes only --data-dir. Options take their value as --name value or\n"
+      "--name=value. Exit status: 0 done, 1 the run failed, 2 a bad command line.");
+
+  auto* headless = app->add_flag("--headless", o.headless,
+                                 "run without a window, 1/60 s a frame, as fast as the CPU allows");
+  auto* frames = app->add_option("--frames", o.frames, "stop after N frames")
+                     ->check(Whole(0, LONG_MAX, "frames"))
+                     ->type_name("N");
+  auto* seconds =
+      app->add_option("--seconds", o.seconds, "stop after S simulated seconds (headless: 60)")
+          ->check(CLI::Validator(
+              [](std::string& text) -> std::string {
+                double value = 0;
+                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+                    value > 1e7)
+                  return "expected a number of seconds from 0 to 10000000";
+                return {};
+              },
+              ""))
+          ->type_name("S");
+  auto* levels =
+      app->add_option("--levels", o.levels, "stop once N levels are completed; a line for each")
+          ->check(Whole(1, 1000000, "levels"))
+          ->type_name("N");
+  auto* dataDir = app->add_option("--data-dir", o.dataDir,
+                                  "where save.db and events.jsonl live (default: "
+                                  "${XDG_DATA_HOME:-~/.local/share}/dominoes)");
+  auto* printSave = app->add_flag("--print-save", o.printSave,
+                                  "print the saved progress as key=value lines and exit");
+  auto* dump = app->add_option("--dump", o.dumpPath, "write the final world as JSON to FILE");
+  auto* touches =
+      app->add_option("--touches", o.touchesPath, "play timed touch events from FILE (see README)");
+  auto* bot = app->add_flag("--bot", o.bot,
+                            "let the bot play, through touches, as a person would; --bot human: "
+                            "aiming late and roughly, straight at its goal, as a sloppy person");
+  auto* seed = app->add_option("--seed", o.seed, "the dice of --bot human (default 1)")
+                   ->check(Whole(0, 4294967295L, "seed"))
+                   ->type_name("N");
+  auto* record =
+      app->add_option("--record", o.recordPath, "write this run's touches to FILE, same format");
+  auto* screen = app->add_option_function<std::string>(
+                        "--screen",
+                        [&o](const std::string& text) {
+                          ScreenSize size;
+                          ReadScreen(text, &size);
+                          o.screen = size;
+                        },
+                        "the screen in pixels (default 1080x1920; a window's size, 540x960)")
+                     ->check(CLI::Validator(
+                         [](std::string& text) {
+                           ScreenSize size;
+                           return ReadScreen(text, &size);
+                         },
+                         ""))
+                     ->type_name("WxH");
+  auto* settings = app->add_option("--settings", o.settingsPath,
+                                   "build settings (default: config/build-settings.json)");
+  auto* assets =
+      app->add_option("--assets", o.assetsDir, "the content folder (default: the game's assets/)");
+  auto* screenshot = app->add_option("--screenshot", o.screenshotPath,
+                                     "render frame N (see --at-frame) to a PNG FILE and exit");
+  auto* atFrame =
+      app->add_option("--at-frame", o.screenshotFrame, "the frame for --screenshot (default 120)")
+          ->check(Whole(1, LONG_MAX, "frames"))
+          ->type_name("N");
+
+  for (CLI::Option* path : {dataDir, dump, touches, record, settings, assets, screenshot})
+    path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(NotAnOption());
+
+  frames->excludes(seconds);
+  bot->excludes(touches);
+  seed->needs(bot);
+  atFrame->needs(screenshot);
+  // A screenshot is a run of its own: it stops at its frame, without a window.
+  for (CLI::Option* other : {headless, frames, seconds, levels}) screenshot->excludes(other);
+  // Reading the save plays nothing.
+  for (CLI::Option* other : {headless, frames, seconds, levels, dump, touches, bot, record, screen,
+                             settings, assets, screenshot, atFrame})
+    printSave->excludes(other);
+  return app;
 }
 
 }  // namespace
 
+std::string Version() { return "dominoes " DOMINOES_VERSION; }
+
 std::string Usage() {
-  return "usage: dominoes [options]\n"
-         "  --headless           run without a window, 1/60 s a frame, as fast as the CPU allows\n"
-         "  --frames N           stop after N frames\n"
-         "  --seconds S          stop after S simulated seconds\n"
-         "  --data-dir DIR       where the save file and the event log live\n"
-         "                       (default: $XDG_DATA_HOME/dominoes or ~/.local/share/dominoes)\n"
-         "  --print-save         print the saved progress as key=value lines and exit\n"
-         "  --dump FILE          write the final world as JSON\n"
-         "  --touches FILE       play timed touch events from FILE (see README)\n"
-         "  --bot [human]        let the bot play, through touches; human: aiming late and\n"
-         "                       roughly, straight at its goal, as a sloppy person would\n"
-         "  --seed N             the dice of --bot human (default 1)\n"
-         "  --levels N           stop once N levels are completed; print a line for each\n"
-         "  --record FILE        write this run's touches to FILE in the same format\n"
-         "  --screen WxH         screen size in pixels (default 1080x1920)\n"
-         "  --settings FILE      build settings (default: config/build-settings.json)\n"
-         "  --assets DIR         the content folder (default: the game's assets/)\n"
-         "  --screenshot FILE    render frame N (see --at-frame) to a PNG and exit\n"
-         "  --at-frame N         the frame for --screenshot (default 120)\n"
-         "  --help               this text\n";
+  Options ignored;
+  return Describe(ignored)->help();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
-  auto fail = [&](const std::string& what) {
-    *error = what;
-    return std::nullopt;
-  };
-  bool seeded = false;
+  auto app = Describe(o);
+  // "--bot human" names the bot's mode; the flag itself takes no value.
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
-      *out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--bot") {
-      o.bot = true;
-      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-        if (args[i + 1] != "human") return fail("--bot takes no mode or human, not " + args[i + 1]);
-        o.humanBot = true;
-        ++i;
-      }
-    } else if (a == "--seed") {
-      long n = 0;
-      if (!value(&v) || !ParseLong(v, 0, &n) || n > 0xffffffffL)
-        return fail("--seed needs a whole number from 0");
-      o.seed = static_cast<unsigned>(n);
-      seeded = true;
-    } else if (a == "--levels") {
-      long n = 0;
-      if (!value(&v) || !ParseLong(v, 1, &n))
-        return fail("--levels needs a number of levels from 1");
-      o.levels = n;
-    } else if (a == "--print-save") {
-      o.printSave = true;
-    } else if (a == "--frames") {
-      long n = 0;
-      if (!value(&v) || !ParseLong(v, 0, &n))
-        return fail("--frames needs a whole number of frames");
-      o.frames = n;
-    } else if (a == "--seconds") {
-      double s = 0;
-      if (!value(&v) || !ParseSeconds(v, &s)) return fail("--seconds needs a number of seconds");
-      o.seconds = s;
-    } else if (a == "--at-frame") {
-      long n = 0;
-      if (!value(&v) || !ParseLong(v, 1, &n)) return fail("--at-frame needs a frame number from 1");
-      o.screenshotFrame = n;
-    } else if (a == "--screen") {
-      if (!value(&v) || !ParseScreen(v, &o.screenWidth, &o.screenHeight))
-        return fail("--screen needs WIDTHxHEIGHT in pixels, like 1080x1920");
-    } else if (a == "--data-dir" || a == "--dump" || a == "--touches" || a == "--record" ||
-               a == "--settings" || a == "--assets" || a == "--screenshot") {
-      if (!value(&v)) return fail(a + " needs a path");
-      if (a == "--data-dir") o.dataDir = v;
-      if (a == "--dump") o.dumpPath = v;
-      if (a == "--touches") o.touchesPath = v;
-      if (a == "--record") o.recordPath = v;
-      if (a == "--settings") o.settingsPath = v;
-      if (a == "--assets") o.assetsDir = v;
-      if (a == "--screenshot") o.screenshotPath = v;
-    } else {
-      return fail("unknown option " + a);
+    given.push_back(args[i]);
+    if (args[i] != "--bot" || i + 1 >= args.size() || args[i + 1].rfind("-", 0) == 0) continue;
+    if (args[i + 1] != "human") {
+      *error = "--bot takes no mode or human, not " + args[i + 1];
+      return std::nullopt;
     }
+    o.humanBot = true;
+    ++i;
   }
-  if (o.bot && !o.touchesPath.empty()) return fail("--bot and --touches both want to play");
-  if (seeded && !o.humanBot) return fail("--seed is for --bot human");
+  // The parser takes the arguments last first.
+  std::vector<std::string> reversed(given.rbegin(), given.rend());
+  try {
+    app->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+  } catch (const CLI::CallForVersion&) {
+    o.version = true;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
+    return std::nullopt;
+  }
+  if (o.seed && !o.humanBot) {
+    *error = "--seed is for --bot human";
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -6,12 +6,21 @@
 
 namespace Quillfen::App {
 
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The phone screen a run plays on when --screen does not say (a window opens smaller).
+inline constexpr ScreenSize kPhoneScreen{1080, 1920};
+
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool bot = false;            // the bot plays, through touches
   bool humanBot = false;       // ... as a sloppy person would (--bot human)
-  unsigned seed = 1;           // the human-like bot's dice
+  std::optional<long> seed;    // the human-like bot's dice (default 1)
   std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
   std::optional<double> seconds;
@@ -20,16 +29,20 @@ struct Options {
   std::string dumpPath;
   std::string touchesPath;
   std::string recordPath;
-  std::string settingsPath;
+  std::string settingsPath;  // empty: the default file, when there is one
   std::string assetsDir;
-  int screenWidth = 1080;
-  int screenHeight = 1920;
+  std::optional<ScreenSize> screen;  // the game's screen in pixels; a window's size
   std::string screenshotPath;
   std::optional<long> screenshotFrame;
+
+  ScreenSize screenOrPhone() const { return screen.value_or(kPhoneScreen); }
 };
 
-// Null and a message naming the bad argument.
+// Null and a message naming the bad argument when the command line
+// is not one the game takes: an unknown option, a bad value, options that conflict or one
+// without the option it needs.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 std::string Usage();
+std::string Version();
 
 }  // namespace Quillfen::App

@@ -1,5 +1,6 @@
 #include "app/screenshot_runner.h"
 
+#include "app/scene_failures.h"
 #include "app/touch_feed.h"
 #include "app/world_dump.h"
 #include "gfx/capture.h"
@@ -29,14 +30,17 @@ bool RunScreenshot(Game& game, const Options& options, std::string* error) {
   if (!renderer) return false;
 
   World& world = game.world();
-  world.input().SetScreenSize(options.screenWidth, options.screenHeight);
+  const ScreenSize screen = options.screenOrPhone();
+  world.input().SetScreenSize(screen.width, screen.height);
+  SceneFailures failures(world);
   const long frames = options.screenshotFrame.value_or(kDefaultFrame);
   for (long frame = 0; frame < frames; ++frame) {
     touches->BeforeTick(frame);
     game.Tick(kFrame);
+    if (!failures.Check(error)) return false;
     renderer->Update();
   }
-  const Gfx::Picture picture = Gfx::Capture(*renderer, options.screenWidth, options.screenHeight);
+  const Gfx::Picture picture = Gfx::Capture(*renderer, screen.width, screen.height);
   if (!Gfx::SavePng(picture, options.screenshotPath, error)) return false;
   if (!touches->Finish(error)) return false;
 

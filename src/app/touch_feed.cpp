@@ -20,7 +20,7 @@ std::unique_ptr<TouchFeed> TouchFeed::Open(World& world, const Options& options,
     if (!feed->script_) return nullptr;
   }
   if (options.humanBot) {
-    feed->bot_ = std::make_unique<HumanBot>(world, options.seed);
+    feed->bot_ = std::make_unique<HumanBot>(world, static_cast<unsigned>(options.seed.value_or(1)));
   } else if (options.bot) {
     feed->bot_ = std::make_unique<Bot>(world);
   }

@@ -1,5 +1,7 @@
 #include "app/touch_log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace Quillfen::App {
@@ -28,6 +30,21 @@ void TouchLog::Cancel(int finger) { Apply({time_, TouchEvent::Kind::Cancel, fing
 void TouchLog::Apply(const TouchEvent& event) {
   TouchEvent stamped = event;
   stamped.time = time_;
+  if (stamped.kind != TouchEvent::Kind::Cancel) {
+    Vec2& p = stamped.position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      // No place at all: a finger cannot come down or move there, and one lifted there
+      // ends where it last was, as a cancel does, without tapping anything.
+      if (stamped.kind != TouchEvent::Kind::Up) return;
+      stamped.kind = TouchEvent::Kind::Cancel;
+      p = {};
+    } else {
+      // A finger dragged off the screen (a mouse held past the window's edge, a script
+      // or a page reporting any number) stays at the edge it left by.
+      p.x = std::clamp(p.x, 0.0f, static_cast<float>(std::max(input_.screenWidth(), 0)));
+      p.y = std::clamp(p.y, 0.0f, static_cast<float>(std::max(input_.screenHeight(), 0)));
+    }
+  }
   TouchScript::Apply(stamped, input_);
   events_.push_back(stamped);
 }

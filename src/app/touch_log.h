@@ -9,7 +9,9 @@ namespace Quillfen::App {
 
 // Every finger event of a run goes through here on its way to the input, stamped
 // with the frame it was given in, so that the run can be written out as a touch
-// script and played back exactly.
+// script and played back exactly. Whatever a host reports is brought onto the input's
+// screen here first: positions off it are taken at its edge, positions that are no
+// number are refused; what is written out is what the game was given.
 class TouchLog {
  public:
   explicit TouchLog(Platform::Input& input) : input_(input) {}

@@ -9,7 +9,9 @@
 
 #include "app/headless_runner.h"
 #include "app/level_watch.h"
+#include "app/scene_failures.h"
 #include "app/sound.h"
+#include "app/tick_pace.h"
 #include "app/touch_feed.h"
 #include "app/window_events.h"
 #include "app/world_dump.h"
@@ -25,15 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game always steps 1/60 s at a time, as in headless runs, so a run recorded in the
-// window plays back the same anywhere; the display only decides how many steps a frame
-// shows.
-constexpr double kTick = 1.0 / 60.0;
-// A frame a little early still takes its step, so a 60 Hz display's jitter does not
-// alternate between frames with no step and frames with two.
-constexpr double kEarly = 0.25 * kTick;
-// A stall (a dragged window, a breakpoint) is not caught up with a burst of steps.
-constexpr int kMostTicksAFrame = 6;
+constexpr double kTick = TickPace::kTick;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -61,8 +55,16 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
   World& world = game.world();
   auto touches = TouchFeed::Open(world, options, error);
   if (!touches) return false;
-  auto window = Gfx::GlWindow::Open({}, error);
-  if (!window) return false;
+  Gfx::WindowOptions shape;
+  if (options.screen) {
+    shape.width = options.screen->width;
+    shape.height = options.screen->height;
+  }
+  auto window = Gfx::GlWindow::Open(shape, error);
+  if (!window) {
+    *error += "; --headless runs without one";
+    return false;
+  }
   Gfx::RendererOptions look;
   if (window->SoftwareGl()) look.samples = 0;
   auto renderer = Gfx::Renderer::Create(world, look, error);
@@ -73,21 +75,36 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
   if (!sound) std::fprintf(stderr, "dominoes: no sound (%s)\n", soundError.c_str());
 
   WindowEvents events(touches->log());
+  SceneFailures failures(world);
   LevelWatch watch(world);
   size_t printed = 0;
+  auto print = [&] {
+    for (; printed < watch.records().size(); ++printed)
+      std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
+    std::fflush(stdout);
+  };
   const bool measuring = options.frames.has_value();
   std::vector<double> cpu, gpu;
   long tick = 0;
-  double owed = 0;  // real time not yet stepped
+  // --seconds counts game steps, --frames the frames shown.
+  const long lastTick = options.seconds ? static_cast<long>(*options.seconds * 60 + 0.5) : -1;
+  auto done = [&] {
+    return (lastTick >= 0 && tick >= lastTick) ||
+           (options.levels && watch.finished() >= *options.levels);
+  };
+  bool quit = false;
+  std::string failure;
+  TickPace pace;
   int width = 0, height = 0, pointWidth = 0, pointHeight = 0;
   auto last = Clock::now();
 
-  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+  for (long frame = 0; !done() && (!options.frames || frame < *options.frames); ++frame) {
     const auto start = Clock::now();
     window->DrawableSize(&width, &height);
     window->PointSize(&pointWidth, &pointHeight);
     events.SetSizes(pointWidth, pointHeight, width, height);
-    bool quit = false;
+    // Before the events, which are brought onto this screen.
+    world.input().SetScreenSize(width, height);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (events.Handle(e)) {
@@ -110,12 +127,8 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
 
     const double elapsed = Seconds(start - last);
     last = start;
-    owed = events.minimised() ? 0 : std::min(owed + elapsed, kMostTicksAFrame * kTick);
-    int steps = 0;
-    while (owed - steps * kTick > kTick - kEarly) ++steps;
-    owed -= steps * kTick;
-    world.input().SetScreenSize(width, height);
-    for (int i = 0; i < steps; ++i, ++tick) {
+    const int steps = pace.Take(elapsed, events.minimised());
+    for (int i = 0; i < steps && !done(); ++i, ++tick) {
       touches->BeforeTick(tick);
       const auto before = Clock::now();
       game.Tick(static_cast<float>(kTick));
@@ -123,9 +136,8 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
       watch.Observe(elapsed / steps, Seconds(Clock::now() - before));
       touches->AfterTick(tick);
     }
-    for (; printed < watch.records().size(); ++printed)
-      std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
-    std::fflush(stdout);
+    print();
+    if (!failures.Check(&failure)) break;
 
     renderer->Update();
     if (sound) sound->Update();
@@ -144,9 +156,17 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
     const double spent = Seconds(Clock::now() - start);
     if (spent < kTick - 0.001) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000));
   }
+  watch.Close();
+  print();
   if (measuring) PrintTimings(cpu, gpu, tick, width, height);
   if (!touches->Finish(error)) return false;
-  return options.dumpPath.empty() || WriteWorldDump(world, options.dumpPath, error);
+  if (!options.dumpPath.empty() && !WriteWorldDump(world, options.dumpPath, error)) return false;
+  if (!failure.empty()) {
+    *error = failure;
+    return false;
+  }
+  // A person who closes the window early chose to; a run that ran out first did not finish.
+  return quit || !options.levels || watch.Completed(*options.levels, error);
 }
 
 }  // namespace Quillfen::App

@@ -14,6 +14,15 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
     *error = std::string("no video: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL falls back to drivers that show nothing: fine for a hidden window,
+  // but a visible one there would play on unseen for ever. Asked for by name, they are used.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (options.visible && !SDL_getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    *error = std::string("no display to open a window on (SDL found only its \"") + driver +
+             "\" driver, which shows nothing)";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -92,7 +92,9 @@ void JoystickController::FixedUpdate() {
       it->firstInputPos = a + u * (d - radius);
     }
     // Listeners may end the touch, so the entry is not used after this.
-    const Vec3 reported = it->direction / (jostickBigSize - jostickSmallSize);
+    // A screen under four pixels wide leaves no stick to tilt, rather than a division by 0.
+    const float span = jostickBigSize - jostickSmallSize;
+    const Vec3 reported = span > 0 ? it->direction / span : Vec3::Zero();
     OnTouchMove.Invoke(reported);
   }
 }

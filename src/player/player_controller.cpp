@@ -18,6 +18,10 @@
 
 namespace Quillfen::ThirdPersonModule {
 
+namespace {
+constexpr float kMostTilt = 2;
+}  // namespace
+
 using namespace Platform;
 using LevelModule::LevelSelector;
 
@@ -170,7 +174,11 @@ Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
 void PlayerController::MovePlayer(Vec3 direction) {
   const auto* game = Core::GameController::instance;
   if (!pressed_ || !playing || !game || !game->IsRunning()) return;
-  const float m = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  // The stick reads past 1 for the step in which a finger jumps beyond its radius: a quick
+  // thumb reads up to 2 and runs faster for that step, but a swipe across the screen reads up
+  // to 16, a step long enough to carry the character through a wall.
+  const float m =
+      std::min(std::sqrt(direction.x * direction.x + direction.y * direction.y), kMostTilt);
   if (m > 0) {
     const Vec3 look = ToEuler(LookRotation({direction.x, 0, direction.y}, Vec3::Up()));
     const Quat target = Euler({look.x, look.y + playerForward, look.z});

@@ -123,12 +123,13 @@ TEST_F(BotTest, ConflictingOrBadBotOptionsAreRefused) {
     const char* args;
     const char* reason;
   };
-  for (const Case& c : {Case{"--headless --bot --touches x.touches", "both want to play"},
-                        Case{"--headless --levels 0", "--levels needs a number"},
-                        Case{"--headless --levels", "--levels needs a number"},
-                        Case{"--headless --bot careful", "--bot takes no mode or human"},
-                        Case{"--headless --seed 3", "--seed is for --bot human"},
-                        Case{"--headless --bot human --seed x", "--seed needs a whole number"}}) {
+  for (const Case& c :
+       {Case{"--headless --bot --touches x.touches", "--touches excludes --bot"},
+        Case{"--headless --levels 0", "--levels: expected a whole number of levels from 1"},
+        Case{"--headless --levels", "--levels: 1 required N missing"},
+        Case{"--headless --bot careful", "--bot takes no mode or human, not careful"},
+        Case{"--headless --bot --seed 3", "--seed is for --bot human"},
+        Case{"--headless --bot human --seed x", "--seed: expected a whole number"}}) {
     const Outcome run = Dominoes(c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;

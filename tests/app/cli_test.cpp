@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -71,19 +73,74 @@ TEST_F(CliTest, AGarbageSaveFileIsMovedAsideWithOneMessageAndTheRunStartsFresh) 
   EXPECT_THAT(Dominoes("--print-save " + Data()).output, HasSubstr("level=0"));
 }
 
-TEST_F(CliTest, BadArgumentsAreRefusedWithTheReason) {
+TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
+  const std::string data = Data();
+  const std::string missing = dir_ / "missing";
+  const std::string longToken(100000, 'x');
   struct Case {
-    const char* args;
-    const char* reason;
+    std::string args;
+    int status;
+    std::string says;
+    std::string environment = "";
   };
-  for (const Case& c :
-       {Case{"--frames many", "--frames"}, Case{"--screen 10by20", "--screen"},
-        Case{"--bogus", "unknown option --bogus"}, Case{"--dump", "--dump needs a path"}}) {
-    const Outcome run = Dominoes(c.args);
-    EXPECT_EQ(run.status, 2) << c.args;
-    EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;
+  const Case cases[] = {
+      {"--help", 0, "Usage: dominoes [OPTIONS]"},
+      {"--version", 0, "dominoes 0."},
+      {"--headless --frames=90 --screen=540x960 " + data, 0, "Scene Loaded :  Scenes/Main"},
+      // Usage errors.
+      {"--bogus", 2, "not expected: --bogus"},
+      {"--frames many", 2, "--frames: expected a whole number of frames from 0"},
+      {"--frames=99999999999999999999", 2, "--frames: expected a whole number of frames"},
+      {"--frames 10 --seconds 2", 2, "--frames excludes --seconds"},
+      {"--seconds nan", 2, "--seconds: expected a number of seconds"},
+      {"--screen 10by20", 2, "--screen: expected WIDTHxHEIGHT"},
+      {"--screen 0x960", 2, "--screen: expected WIDTHxHEIGHT"},
+      {"--at-frame 5", 2, "--at-frame requires --screenshot"},
+      {"--screenshot x.png --frames 5", 2, "--frames excludes --screenshot"},
+      {"--print-save --headless " + data, 2, "--headless excludes --print-save"},
+      {"--dump", 2, "--dump: 1 required FILE missing"},
+      {"--dump --headless", 2, "--dump: expected a path, found the option --headless"},
+      {"--" + longToken, 2, "... (100002 characters)"},
+      // The run cannot do what it was asked to.
+      {"--headless --frames 3 --assets " + missing + " " + data, 1,
+       "--assets " + missing + ": no such folder"},
+      {"--headless --frames 3 --settings " + missing + ".json " + data, 1,
+       "--settings " + missing + ".json: cannot read"},
+      {"--headless --frames 3 --touches " + missing + ".touches " + data, 1,
+       missing + ".touches: cannot be read"},
+      {"--frames 3 " + data, 1, "no display to open a window on",
+       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.args.substr(0, 80);
+    const Outcome run = Dominoes(c.args, c.environment);
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.output.substr(0, 2000);
+    EXPECT_THAT(run.output, HasSubstr(c.says)) << shown;
+    EXPECT_LT(run.output.size(), 4000u) << shown;
   }
-  EXPECT_EQ(Dominoes("--help").status, 0);
+}
+
+TEST_F(CliTest, ALevelThatCannotBeLoadedStopsTheRunAndSaysWhich) {
+  // A copy of the content whose second level is cut short.
+  const fs::path assets = dir_ / "assets";
+  fs::copy(DOMINOES_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "Scenes/Levels/1.json") << "{\"objects\": [";
+  const Outcome run =
+      Dominoes("--headless --bot --levels 2 --assets " + assets.string() + " " + Data());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("level 0: "));
+  EXPECT_THAT(run.output, HasSubstr("dominoes: Scenes/Levels/1 could not be loaded: " +
+                                    (assets / "Scenes/Levels/1.json").string()));
+  EXPECT_THAT(run.output, Not(HasSubstr("was not completed")));
+}
+
+TEST_F(CliTest, TheWindowHonoursItsSizeAndItsLimits) {
+  const Outcome sized = Dominoes("--frames 20 --screen 270x480 " + Data());
+  ASSERT_EQ(sized.status, 0) << sized.output;
+  EXPECT_THAT(sized.output, HasSubstr("at 270x480"));
+  const Outcome timed = Dominoes("--seconds 3 --levels 1 " + Data());
+  EXPECT_EQ(timed.status, 1) << timed.output;
+  EXPECT_THAT(timed.output, HasSubstr("level 0 was not completed"));
 }
 
 TEST_F(CliTest, TheDumpShowsTheWorldWithTheSavedCaption) {
@@ -125,12 +182,42 @@ TEST_F(CliTest, ATouchScriptSteersTheCharacterAndTheDumpShowsWhereItWentAndWhich
   EXPECT_NEAR((*player)["rotation"][1].get<float>(), 90.0f, 0.5f);
 }
 
+TEST_F(CliTest, DragsFarOffTheScreenKeepTheCharacterBetweenTheWalls) {
+  // Past the opening camera swings, as above; each drag is held for a second and more.
+  const fs::path touches = dir_ / "far.touches";
+  std::ofstream(touches) << "4.5 down 0 540 700\n"
+                            "4.55 move 0 100000 700\n"
+                            "6 move 0 1e19 700\n"
+                            "7.5 move 0 -3.4e38 3.4e38\n"
+                            "9 down 0 540 -1e19\n"
+                            "10.5 up 0 540 700\n";
+  const fs::path dump = dir_ / "world.json";
+  const Outcome run = Dominoes("--headless --seconds 11 " + Data() + " --touches " +
+                               touches.string() + " --dump " + dump.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto world = nlohmann::json::parse(std::ifstream(dump));
+  std::map<std::string, nlohmann::json> at;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    at[o["name"].get<std::string>()] = o["position"];
+    for (const auto& child : o["children"]) walk(child);
+  };
+  for (const auto& scene : world["scenes"])
+    for (const auto& o : scene["objects"]) walk(o);
+  ASSERT_TRUE(at.count("Player") && at.count("WallE") && at.count("WallN"));
+  ASSERT_TRUE(at["Player"][0].is_number() && at["Player"][2].is_number()) << at["Player"];
+  const float x = at["Player"][0].get<float>(), z = at["Player"][2].get<float>();
+  EXPECT_GT(x, at["WallW"][0].get<float>());
+  EXPECT_LT(x, at["WallE"][0].get<float>());
+  EXPECT_GT(z, at["WallS"][2].get<float>());
+  EXPECT_LT(z, at["WallN"][2].get<float>());
+}
+
 TEST_F(CliTest, ABadTouchScriptIsRefusedWithItsLine) {
   const fs::path touches = dir_ / "bad.touches";
   std::ofstream(touches) << "0.5 down 0 10 10\n0.6 wiggle 0 10 10\n";
   const Outcome run =
       Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.output, HasSubstr("bad.touches:2: unknown event \"wiggle\""));
 }
 

@@ -139,6 +139,54 @@ TEST_F(PlayerTest, OnAnOddQuarterWidthARestingFingerAtTheRadiusReadsJustUnderOne
   EXPECT_NEAR(Magnitude(moves.back()), 271.0f / 272, 1e-5);
 }
 
+TEST_F(PlayerTest, OnAScreenTooNarrowForAStickADragMovesNothingAndStaysANumber) {
+  for (const int width : {1, 3}) {
+    SCOPED_TRACE(width);
+    BootToLevel(width);
+    EXPECT_EQ(joystick().jostickBigSize - joystick().jostickSmallSize, 0);
+    auto& moves = Record();
+    moves.clear();
+    const Vec3 start = position();
+    world().input().Press(0, {0, 300});
+    Frames(1);
+    world().input().Move(0, {static_cast<float>(width), 900});
+    Seconds(0.5f);
+    ASSERT_FALSE(moves.empty());
+    for (const Vec3& v : moves) EXPECT_EQ(v, Vec3::Zero());
+    EXPECT_LT(Distance(position(), start), 0.01f);
+  }
+}
+
+TEST_F(PlayerTest, AJumpOfTheFingerRunsFasterForAStepButAtMostTwiceFullTilt) {
+  struct Case {
+    float to;    // where the finger jumps to, from resting at the radius (135 px) of 100
+    float most;  // the speed in that step, in full tilts
+    float least;
+  };
+  for (const Case& c : {Case{300, 1.5f, 1.4f}, Case{1080, 2.0f, 1.99f}}) {
+    SCOPED_TRACE(c.to);
+    BootToLevel();
+    Input& input = world().input();
+    input.Press(0, {100, 600});
+    Frames(1);
+    input.Move(0, {235, 600});
+    Frames(20);
+    // The speed each step sets, read right after the character's own listener has set it.
+    float full = 0, jump = 0;
+    joystick().OnTouchMove.AddListener([&](Vec3) {
+      const float speed = Magnitude(player()._rigidbody->velocity());
+      full = full == 0 ? speed : full;
+      jump = std::max(jump, speed / full);
+    });
+    Frames(2);
+    ASSERT_GT(full, 0);
+    input.Move(0, {c.to, 600});
+    Frames(3);
+    EXPECT_LE(jump, c.most + 1e-3f);
+    EXPECT_GE(jump, c.least);
+  }
+}
+
 TEST_F(PlayerTest, ASecondFingerTakesOverAndTheFirstEndsNothing) {
   BootToLevel();
   int ends = 0;

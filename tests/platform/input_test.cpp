@@ -67,6 +67,18 @@ TEST(InputTest, RawFingerEventsBecomePerFrameTouches) {
        {{{{'p', 5, {0, 0}}, {'p', 2, {1, 0}}}, {"5 Began 0 0", "2 Began 1 0"}},
         {{{'r', 5, {0, 0}}, {'p', 9, {2, 0}}}, {"5 Ended 0 0", "2 Stationary 1 0", "9 Began 2 0"}},
         {{{'p', 5, {3, 0}}}, {"2 Stationary 1 0", "9 Stationary 2 0", "5 Began 3 0"}}}},
+      {"a held finger reported down again has moved there, and one release lifts it",
+       {{{{'p', 1, {1, 1}}}, {"1 Began 1 1"}},
+        {{{'p', 1, {8, 8}}}, {"1 Moved 8 8"}},
+        {{{'p', 1, {8, 8}}, {'p', 1, {9, 9}}}, {"1 Moved 9 9"}},
+        {{{'r', 1, {9, 9}}}, {"1 Ended 9 9"}},
+        {{}, {}}}},
+      {"down twice in the frame it came down",
+       {{{{'p', 6, {1, 1}}, {'p', 6, {4, 4}}}, {"6 Began 1 1"}}, {{}, {"6 Moved 4 4"}}}},
+      {"lifted and put down again within one frame: a new touch after the end",
+       {{{{'p', 7, {1, 1}}}, {"7 Began 1 1"}},
+        {{{'r', 7, {2, 2}}, {'p', 7, {5, 5}}}, {"7 Ended 2 2", "7 Began 5 5"}},
+        {{}, {"7 Stationary 5 5"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,9 +10,11 @@ struct Outcome {
   std::string output;
 };
 
-// Runs the game binary with its standard output and error captured.
-inline Outcome Dominoes(const std::string& args) {
-  const std::string command = std::string(DOMINOES_BINARY_DIR "/bin/dominoes ") + args + " 2>&1";
+// Runs the game binary with its standard output and error captured, after `environment`
+// (words for env(1), like "-u DISPLAY") when there is one.
+inline Outcome Dominoes(const std::string& args, const std::string& environment = "") {
+  const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                              DOMINOES_BINARY_DIR "/bin/dominoes " + args + " 2>&1";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -14,6 +14,8 @@ using namespace Platform;
 
 namespace {
 
+// Half a second of a character that does not move under the stick.
+constexpr int kUnansweredFrames = 30;
 constexpr float kCell = 0.1f;
 constexpr float kLookahead = 0.45f;
 // Slots of one chain closer than this follow each other along it.
@@ -44,7 +46,9 @@ std::vector<std::vector<int>> Lines(const std::vector<SlotView>& slots) {
   std::map<int, std::vector<int>> byChain;
   for (size_t i = 0; i < slots.size(); ++i) byChain[slots[i].chain].push_back(static_cast<int>(i));
   std::vector<std::vector<int>> lines;
-  for (const auto& [chain, members] : byChain) {
+  for (const auto& entry : byChain) {
+    // A named reference, not a structured binding: clang 14 (the web's) cannot capture those.
+    const std::vector<int>& members = entry.second;
     std::vector<bool> used(members.size(), false);
     auto near = [&](size_t a, size_t b) {
       return Distance(slots[static_cast<size_t>(members[a])].position,
@@ -712,6 +716,16 @@ void Bot::Steer(Ground direction, float tilt) {
   const float radius = static_cast<float>(width / 4) * 0.5f;
   fingers_.Press({std::round(static_cast<float>(width) * 0.5f),
                   std::round(static_cast<float>(height) * 0.2f)});
+  // A stick that does not answer (another finger took it, the finger is no longer seen as
+  // down) is let go of and taken again, as a thumb would.
+  const bool still = Distance(view_.player, stoodAt_) < 1e-4f;
+  stoodAt_ = view_.player;
+  unanswered_ = still && tilt > 0 && fingers_.stickAt() != fingers_.anchor() ? unanswered_ + 1 : 0;
+  if (unanswered_ > kUnansweredFrames) {
+    unanswered_ = 0;
+    Lift();
+    return;
+  }
   // Within the stick's radius, so the anchor stays where the finger came down.
   const Vec2 anchor = fingers_.anchor();
   const Vec2 offset = Normalized(direction) * (std::min(travel, radius) * tilt);

@@ -111,6 +111,9 @@ class Bot : public Autoplay {
   std::vector<std::pair<Platform::Handle, double>> beside_;
 
   Fingers fingers_;
+  // Frames the character has stood still under a tilted stick, and where it stood.
+  int unanswered_ = 0;
+  Ground stoodAt_;
 };
 
 }  // namespace Quillfen::App

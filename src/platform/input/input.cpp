@@ -5,6 +5,12 @@
 namespace Platform {
 
 void Input::Press(int fingerId, Vec2 position) {
+  // A finger reported down again while it is held (a host that missed its lift) is still
+  // the one touch, moved there: a second entry would never be lifted.
+  if (Finger* held = Live(fingerId); held && !held->Lifting()) {
+    held->pending.push_back({EventKind::Move, position});
+    return;
+  }
   Finger finger;
   finger.id = fingerId;
   finger.pending.push_back({EventKind::Press, position});

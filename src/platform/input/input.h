@@ -51,6 +51,11 @@ class Input {
     Vec2 position;
     Vec2 reported;
     std::deque<Event> pending;
+    // Its release or cancel waits for the next frame.
+    bool Lifting() const {
+      return !pending.empty() && (pending.back().kind == EventKind::Release ||
+                                  pending.back().kind == EventKind::Cancel);
+    }
   };
 
   Finger* Live(int id);

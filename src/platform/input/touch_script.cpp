@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log/excerpt.h"
+
 namespace Platform {
 
 std::optional<TouchScript> TouchScript::Parse(const std::string& text, const std::string& name,
@@ -37,12 +39,12 @@ std::optional<TouchScript> TouchScript::Parse(const std::string& text, const std
     } else if (kind == "cancel") {
       e.kind = TouchEvent::Kind::Cancel;
     } else {
-      return fail("unknown event \"" + kind + "\"; expected down, move, up or cancel");
+      return fail("unknown event \"" + Excerpt(kind) + "\"; expected down, move, up or cancel");
     }
     if (e.kind != TouchEvent::Kind::Cancel && !(in >> e.position.x >> e.position.y))
       return fail("expected the position <x> <y> in pixels");
     std::string rest;
-    if (in >> rest) return fail("unexpected \"" + rest + "\" at the end of the line");
+    if (in >> rest) return fail("unexpected \"" + Excerpt(rest) + "\" at the end of the line");
     last = e.time;
     script.events_.push_back(e);
   }
