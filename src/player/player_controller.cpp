@@ -186,9 +186,13 @@ void PlayerController::MovePlayer(Vec3 direction) {
     // The facing the body takes on in this step.
     const Vec3 forward = target * Vec3::Forward();
     const float step = world().time().fixedDeltaTime;
-    const float wanted = step * (runSpeed + speedLevel * 0.1f) * m;
-    speed_ = acceleration > 0 && wanted > speed_ ? std::min(wanted, speed_ + acceleration * step)
-                                                 : wanted;
+    const float fullTilt = step * (runSpeed + speedLevel * 0.1f);
+    const float wanted = fullTilt * m;
+    // Up to full tilt it gets going at its acceleration; beyond, a finger dragged past the
+    // stick's edge runs it faster at once, for that step.
+    const float ramped = speed_ + acceleration * step;
+    speed_ = acceleration > 0 && wanted > speed_ && ramped < fullTilt ? std::min(wanted, ramped)
+                                                                      : wanted;
     if (_rigidbody) _rigidbody->SetVelocity(AroundDominoes(forward * speed_));
     SetAnimatorSpeed(m * (animationSpeed + speedLevel * 0.1f));
   } else {

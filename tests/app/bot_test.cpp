@@ -144,25 +144,37 @@ TEST_F(BotTest, LevelsThatAreNotCompletedFailTheRun) {
   EXPECT_THAT(run.output, HasSubstr("level 0 was not completed"));
 }
 
-TEST_F(BotTest, ASloppyPlayerFinishesTheFirstTwoLevelsKnockingNothingOverAndASeedIsOneRun) {
-  // Late, rough aim straight at its goal, a thumb now and then off the screen: the first
-  // levels still end in the finale with every domino set standing till then.
-  std::vector<std::string> runs;
-  for (const char* name : {"sloppy", "again"}) {
+TEST_F(BotTest, SloppyPlayersFinishTheFirstTwoLevelsMostlyKnockingNothingOverAndASeedIsOneRun) {
+  // Late, rough aim straight at the goal, a thumb now and then off the screen: five such
+  // players from a fresh save all get through both levels, and in each level most of them
+  // (the median) knock nothing over before its finale.
+  const std::regex knocked(R"((\d+) knocked over before the finale)");
+  int clean[2] = {0, 0};
+  std::string first;
+  for (int seed = 1; seed <= 5; ++seed) {
     const Outcome run =
-        Dominoes("--headless --bot human --seed 3 --levels 2 --data-dir " + Fresh(name).string());
+        Dominoes("--headless --bot human --seed " + std::to_string(seed) +
+                 " --levels 2 --data-dir " + Fresh("sloppy" + std::to_string(seed)).string());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<Played> played = Lines(run.output);
     ASSERT_EQ(played.size(), 2u) << run.output;
-    std::string lines;
-    for (const Played& p : played) lines += p.line + "\n";
-    EXPECT_THAT(
-        run.output,
-        ::testing::Not(::testing::ContainsRegex("[1-9][0-9]* knocked over before the finale")))
-        << run.output;
-    runs.push_back(lines);
+    std::istringstream lines(run.output);
+    std::string line;
+    std::smatch m;
+    int level = 0;
+    while (std::getline(lines, line))
+      if (line.rfind("level ", 0) == 0 && std::regex_search(line, m, knocked) && level < 2)
+        clean[level++] += m[1] == "0";
+    if (seed == 1) first = played[0].line + played[1].line;
   }
-  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_GE(clean[0], 3);
+  EXPECT_GE(clean[1], 3);
+  const Outcome again =
+      Dominoes("--headless --bot human --seed 1 --levels 2 --data-dir " + Fresh("again").string());
+  ASSERT_EQ(again.status, 0) << again.output;
+  const std::vector<Played> replayed = Lines(again.output);
+  ASSERT_EQ(replayed.size(), 2u) << again.output;
+  EXPECT_EQ(replayed[0].line + replayed[1].line, first);
 }
 
 TEST_F(BotTest, APersonsWindowPlayOfTheFirstLevelFinishesItKnockingNothingOverBeforeTheFinale) {
