@@ -89,7 +89,7 @@ TEST_F(UpgradeTest, TheEndOfTheTableBuysNothingAndTheOtherRowStillRefreshes) {
   Open();
   EXPECT_EQ(Label("Speed/Level"), "Lv. 31");
   EXPECT_FALSE(Buy("Speed").interactable());
-  EXPECT_EQ(Label("Speed/Buy/Price"), "10");  // the text it last had
+  EXPECT_EQ(Label("Speed/Buy/Price"), "MAX");
   // The last price, 10 x 2^29, is more than any balance can hold: it cannot be afforded.
   EXPECT_EQ(Label("Capacity/Buy/Price"), "5368709120");
   EXPECT_FALSE(Buy("Capacity").interactable());
