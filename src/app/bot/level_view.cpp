@@ -192,7 +192,8 @@ LevelView Eyes::Look() {
   view.speedPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
   view.capacityPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
 
-  if (onboarding_ && selector->currentLevel == 0 && onboarding_->step < 5) {
+  // A later level keeps the onboarding only for a lesson the first one ended in the middle of.
+  if (onboarding_ && onboarding_->step < 5) {
     view.onboardingStep = onboarding_->step;
     for (size_t c = 0; c < chains_.size(); ++c)
       if (chains_[c] == onboarding_->dominoChainController)
