@@ -9,6 +9,7 @@
 #include "core/save_keys.h"
 #include "domino/domino_chain_controller.h"
 #include "guidance/area_arrow_controller.h"
+#include "level/level_check.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
@@ -89,7 +90,7 @@ void LevelSelector::LoadScene() {
   if (levelLoaded) world().UnloadSceneAsync(activeLevel);
   // The levels repeat from the first after the last one.
   const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
-  world().LoadScene(fmt::format("Scenes/Levels/{}", index), LoadSceneMode::Additive);
+  world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
 }
 
 void LevelSelector::ListenToEveryLevelEnd(Object& owner, std::function<void()> onEnd) {
@@ -117,7 +118,7 @@ void LevelSelector::ListenToEveryLevelEnd(Object& owner, std::function<void()> o
 
 void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
   world().log().Info("Scene Loaded :  " + scene.path);
-  if (scene.path.find("Levels") == std::string::npos) return;
+  if (!IsLevelScene(scene.path)) return;
 
   PlayerController* player = world().FindObjectOfType<PlayerController>(true);
   if (!player) {
