@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/game_controller.h"
 #include "core/save_keys.h"
@@ -90,6 +91,29 @@ void LevelSelector::LoadScene() {
   // The levels repeat from the first after the last one.
   const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
   world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
+}
+
+void LevelSelector::ListenToEveryLevelEnd(Object& owner, std::function<void()> onEnd) {
+  struct Wiring {
+    Ref<Object> owner;
+    std::function<void()> onEnd;
+    ListenerId complete = 0;
+    ListenerId failed = 0;
+  };
+  auto wiring = std::make_shared<Wiring>(Wiring{&owner, std::move(onEnd)});
+  auto wire = [wiring](LevelSelector& self) {
+    // Clearing has usually dropped these already; a level loaded without LoadScene has not.
+    self.OnLevelComplete.RemoveListener(wiring->complete);
+    self.OnLevelFailed.RemoveListener(wiring->failed);
+    if (!wiring->owner) return;
+    auto call = [wiring] {
+      if (wiring->owner) wiring->onEnd();
+    };
+    wiring->complete = self.OnLevelComplete.AddListener(call);
+    wiring->failed = self.OnLevelFailed.AddListener(call);
+  };
+  wire(*this);
+  OnLevelLoaded.AddListener(this, wire);
 }
 
 void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {

@@ -93,8 +93,12 @@ void UpgradeUIController::SetUI() {
         game.SetButtonUninteractable(*button, true);
       }
     }
-    if (price && level >= 0 && level < static_cast<int>(prices.size()))
+    if (!price) return;
+    if (level >= static_cast<int>(prices.size())) {
+      price->text = kMaxedText;  // nothing more to buy, so no price
+    } else if (level >= 0) {
       price->text = std::to_string(prices[static_cast<size_t>(level)]);
+    }
   };
   refresh(speedButton.get(), speedLevel, speedUpPrices, speedButtonText.get());
   refresh(capacityButton.get(), capacityLevel, capacityUpPrices, capacityButtonText.get());

@@ -24,6 +24,8 @@ class UpgradeUIController : public Platform::Reflect<UpgradeUIController> {
   static void Describe(Platform::Fields<UpgradeUIController>& f);
 
   static constexpr int kPriceCount = 30;
+  // On a buy button in place of the price once its row is at the end of the table.
+  static constexpr const char* kMaxedText = "MAX";
 
   Platform::Ref<Platform::GameObject> handCursors;
   Platform::Ref<Platform::Text> speedLevelText;
