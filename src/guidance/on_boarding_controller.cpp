@@ -52,8 +52,7 @@ void OnBoardingController::Start() {
 }
 
 void OnBoardingController::LoadOnBoardings() {
-  if (world().save().HasKey(SaveKeys::kOnboardStep))
-    step = world().save().GetInt(SaveKeys::kOnboardStep);
+  step = SaveKeys::Load(world(), SaveKeys::kOnboardStep, step);
 }
 
 void OnBoardingController::Advance(int next) {

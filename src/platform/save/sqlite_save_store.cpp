@@ -325,6 +325,21 @@ void SqliteSaveStore::SetInt(std::string_view key, int value) {
   values_.SetInt(key, value);
   if (!connection_) return;
   if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+  if (batching_)
+    changedInBatch_ = true;
+  else
+    Commit();
+}
+
+// A batch without changes writes nothing, so a write that keeps failing (the file
+// locked by another program) is retried with the next change, not every frame.
+void SqliteSaveStore::CommitBatch() {
+  batching_ = false;
+  if (changedInBatch_) Commit();
+  changedInBatch_ = false;
+}
+
+void SqliteSaveStore::Commit() {
   std::string error;
   if (WriteUnsaved(&error)) {
     if (writeFailing_) log_.Info(fmt::format("Saved progress {} is written again", path_));
