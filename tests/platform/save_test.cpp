@@ -561,5 +561,43 @@ TEST(DataDir, EnsureDirCreatesParentsAndRefusesAFile) {
   EXPECT_FALSE(EnsureDir("", nullptr));
 }
 
+TEST(DataDirLock, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
+  TempDir dir("save_test");
+  const std::string folder = dir / "data";
+  // Whether a process of its own can take the folder now.
+  auto takenByAChild = [&](bool dieHolding) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      DataDirLock lock;
+      std::string error;
+      const auto result = lock.Acquire(folder, &error);
+      if (result == DataDirLock::Result::Locked && dieHolding) raise(SIGKILL);
+      _exit(result == DataDirLock::Result::Locked ? 0
+            : result == DataDirLock::Result::HeldByAnother &&
+                    error.find(folder) != std::string::npos
+                ? 1
+                : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  };
+
+  DataDirLock held;
+  std::string error;
+  ASSERT_EQ(held.Acquire(folder, &error), DataDirLock::Result::Locked) << error;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(takenByAChild(false), 1);
+  held.Release();
+  EXPECT_EQ(takenByAChild(false), 0);
+  // A process killed while it holds the folder lets it go.
+  EXPECT_EQ(takenByAChild(true), -SIGKILL);
+  EXPECT_EQ(held.Acquire(folder, &error), DataDirLock::Result::Locked) << error;
+
+  WriteFile(dir / "file", "");
+  DataDirLock onAFile;
+  EXPECT_EQ(onAFile.Acquire(dir / "file", &error), DataDirLock::Result::Unavailable);
+}
+
 }  // namespace
 }  // namespace Platform

@@ -28,6 +28,11 @@ class SqliteSaveStore : public SaveStore {
   // Never returns null. `log` must outlive the store: later write failures are
   // reported there too.
   static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, Log& log);
+  // Only reads the file, sorted by key, changing nothing, even while a game plays on it: no
+  // file is no progress yet; one that cannot be read is reported in `error` and left as it
+  // is, with false.
+  static bool Read(const std::string& path, std::vector<std::pair<std::string, int>>* entries,
+                   std::string* error);
 
   ~SqliteSaveStore() override;
   SqliteSaveStore(const SqliteSaveStore&) = delete;
