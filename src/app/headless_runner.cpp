@@ -46,6 +46,13 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     std::fflush(stdout);
   };
 
+  if (report) {
+    // Where the run starts from, as the store read it.
+    std::string saved;
+    for (const auto& [key, value] : game.save().All()) saved += fmt::format(" {}={}", key, value);
+    std::printf("saved progress at the start:%s\n", saved.empty() ? " none" : saved.c_str());
+  }
+
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (long frame = 0; frame < limit; ++frame) {
