@@ -62,6 +62,15 @@ void DominoChainController::Describe(Fields<DominoChainController>& f) {
       .method("SetDominos", &DominoChainController::SetDominos);
 }
 
+int DominoChainController::claimedSlotCount() const {
+  int claimed = 0;
+  for (const auto& square : squares)
+    if (square)
+      if (const auto* slot = square->GetComponent<DominoSlotController>(); slot && slot->isFull)
+        ++claimed;
+  return claimed;
+}
+
 bool DominoChainController::anyDroppingDomino() const {
   for (const auto& d : dominos)
     if (d && d->dropping) return true;

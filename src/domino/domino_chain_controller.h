@@ -57,6 +57,8 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
 
   int dominoCount() const { return static_cast<int>(dominos.size()); }
   int slotCount() const { return static_cast<int>(squares.size()); }
+  // Slots holding a domino or with one on its way into them.
+  int claimedSlotCount() const;
   bool anyDroppingDomino() const;
   // Falling, or fallen and not yet cleared away.
   bool anyBrokenDomino() const;

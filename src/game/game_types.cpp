@@ -9,6 +9,8 @@
 #include "domino/domino_slot_controller.h"
 #include "game/game.h"
 #include "guidance/area_arrow_controller.h"
+#include "guidance/chain_framing.h"
+#include "guidance/fill_guide.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_controller.h"
 #include "level/level_selector.h"
@@ -65,6 +67,8 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<UpgradeUIController>();
   types.Add<UpgradeTriggerController>();
   types.Add<OnBoardingController>();
+  types.Add<Guidance::FillGuide>();
+  types.Add<Guidance::ChainFraming>();
 }
 
 }  // namespace Quillfen

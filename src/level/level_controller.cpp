@@ -34,14 +34,18 @@ void LevelController::Update() {
   if (!GameController::instance || !GameController::instance->IsRunning()) return;
   totalDominoCount = 0;
   totalSlotCount = 0;
+  int claimed = 0;
   for (const auto& chain : dominoChainControllers) {
     if (!chain) continue;
     totalDominoCount += chain->dominoCount();
     totalSlotCount += chain->slotCount();
+    claimed += chain->claimedSlotCount();
   }
   LevelSelector& selector = *LevelSelector::instance;
   selector.SetLevelProgress(static_cast<float>(totalSlotCount),
                             static_cast<float>(totalDominoCount));
+  // The count moves the moment a domino leaves the stack for its slot, not when it lands.
+  selector.SetFilledSlots(claimed, totalSlotCount);
   if (completeUiActive || totalDominoCount < totalSlotCount) return;
   // A chain reaction under way (the player pushed one over) empties slots once it has
   // settled; the finale waits for that instead of being offered over a falling chain.
@@ -84,6 +88,8 @@ Routine LevelController::CheckDominoIEnumarator() {
     float starts = 0;
     for (const auto& chain : dominoChainControllers)
       if (chain) starts = chain->ResetDomino(starts);
+    // Before the finale the player sees the slots open again and why.
+    if (!completeUiActive) LevelSelector::instance->ShowNotice();
     // Dominoes fell once the finale was offered, or the finale left some standing: give
     // the player back the way on. The gameplay view returns, the player can move, and
     // the finale is offered again once every slot is full again.

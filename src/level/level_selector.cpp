@@ -38,6 +38,9 @@ void LevelSelector::Describe(Fields<LevelSelector>& f) {
       .field("levelProgressSlider", &LevelSelector::levelProgressSlider)
       .field("levelProgressText", &LevelSelector::levelProgressText)
       .field("levelInfoText", &LevelSelector::levelInfoText)
+      .field("levelFillText", &LevelSelector::levelFillText)
+      .field("levelNoticeUI", &LevelSelector::levelNoticeUI)
+      .field("noticeDuration", &LevelSelector::noticeDuration)
       .field("levelCompleteMoneyText", &LevelSelector::levelCompleteMoneyText)
       .field("levelCompleteDominoText", &LevelSelector::levelCompleteDominoText)
       .field("levelCompleteEffects", &LevelSelector::levelCompleteEffects)
@@ -105,6 +108,7 @@ void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
   levelCompleteEffects->SetActive(false);
   if (levelCompletedUI) levelCompletedUI->SetActive(false);
   if (levelFailedUI) levelFailedUI->SetActive(false);
+  if (levelNoticeUI) levelNoticeUI->SetActive(false);
   levelLoaded = true;
   activeLevel = scene.handle;
   if (levelInfoText) levelInfoText->text = fmt::format("Level {}", currentLevel + 1);
@@ -163,6 +167,22 @@ void LevelSelector::SetLevelProgress(float max, float value) {
     const int percent = max > 0 ? std::min(RoundToEven(value / max * 100.0f), 100) : 100;
     levelProgressText->text = std::to_string(percent) + "%";
   }
+}
+
+void LevelSelector::SetFilledSlots(int filled, int total) {
+  if (levelFillText) levelFillText->text = fmt::format("{}/{}", filled, total);
+}
+
+void LevelSelector::ShowNotice() {
+  if (!levelNoticeUI) return;
+  levelNoticeUI->SetActive(true);
+  StartCoroutine(HideNotice(++noticesShown_));
+}
+
+Routine LevelSelector::HideNotice(int shown) {
+  co_await Seconds{noticeDuration};
+  // A later notice keeps the message up for its own full time.
+  if (shown == noticesShown_ && levelNoticeUI) levelNoticeUI->SetActive(false);
 }
 
 int LevelSelector::ActivePriority() const {

@@ -41,6 +41,9 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   Platform::Ref<Platform::Slider> levelProgressSlider;
   Platform::Ref<Platform::Text> levelProgressText;
   Platform::Ref<Platform::Text> levelInfoText;
+  Platform::Ref<Platform::Text> levelFillText;        // "filled/total" slots
+  Platform::Ref<Platform::GameObject> levelNoticeUI;  // a short message over the level
+  float noticeDuration = 2.5f;
   Platform::Ref<Platform::Text> levelCompleteMoneyText;
   Platform::Ref<Platform::Text> levelCompleteDominoText;
   Platform::Ref<Platform::GameObject> levelCompleteEffects;
@@ -63,6 +66,10 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   void LevelCompleted();
   void LevelFailed();
   void SetLevelProgress(float max, float value);
+  // Slots that hold a domino or have one on its way, of all the level's slots.
+  void SetFilledSlots(int filled, int total);
+  // Shows the notice for noticeDuration seconds; a second call starts the time again.
+  void ShowNotice();
   void SetMainCamera(Platform::VirtualCamera& virtualCamera);
   // Shows a guide arrow's camera for two seconds with the player stopped; runs
   // to its end whatever happens to the arrow meanwhile.
@@ -75,8 +82,10 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   void LoadGame();
   void OnSceneLoaded(const Platform::SceneInfo& scene);
   int ActivePriority() const;
+  Platform::Routine HideNotice(int shown);
 
   Platform::ListenerId sceneLoadedListener_ = 0;
+  int noticesShown_ = 0;
 };
 
 // A label that shows the saved level number, counting from 1.

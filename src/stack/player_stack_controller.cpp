@@ -28,7 +28,9 @@ void PlayerStackController::Describe(Fields<PlayerStackController>& f) {
       .field("capacityLevel", &PlayerStackController::capacityLevel)
       .field("stackedObjects", &PlayerStackController::stackedObjects)
       .field("stackAreaController", &PlayerStackController::stackAreaController)
-      .field("currentStackDuration", &PlayerStackController::currentStackDuration);
+      .field("currentStackDuration", &PlayerStackController::currentStackDuration)
+      .field("fullSign", &PlayerStackController::fullSign)
+      .field("fullSignGap", &PlayerStackController::fullSignGap);
 }
 
 void PlayerStackController::Awake() {
@@ -53,7 +55,19 @@ void PlayerStackController::PlayerOntriggerEnter(Collider& other) {
   stackAreaController = go.GetComponent<StackAreaController>();
 }
 
+void PlayerStackController::ShowFullSign() {
+  if (!fullSign) return;
+  const bool full =
+      !stackedObjects.empty() && !(Capacity() > static_cast<float>(stackedObjects.size()));
+  if (fullSign->activeSelf() != full) fullSign->SetActive(full);
+  if (!full) return;
+  Transform& sign = fullSign->transform();
+  const Vec3 at = sign.localPosition();
+  sign.SetLocalPosition({at.x, GetHeightOfObjects() + fullSignGap, at.z});
+}
+
 void PlayerStackController::Update() {
+  ShowFullSign();
   if (!stackAreaController) return;
   currentStackDuration -= world().time().deltaTime;
   if (currentStackDuration > 0) return;

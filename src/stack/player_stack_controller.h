@@ -33,6 +33,9 @@ class PlayerStackController : public Platform::Reflect<PlayerStackController> {
   Platform::Ref<ThirdPersonModule::PlayerController> playerController;
   Platform::Ref<StackAreaController> stackAreaController;
   float currentStackDuration = 0;
+  // Shown over the top of the stack while it is full, where the content put it across; optional.
+  Platform::Ref<Platform::GameObject> fullSign;
+  float fullSignGap = 0.45f;  // from the top of the stack to the sign
 
   int StackedObjectsCount() const { return static_cast<int>(stackedObjects.size()); }
   float Capacity() const { return static_cast<float>(maxStackSize) + 3 * capacityLevel; }
@@ -46,6 +49,7 @@ class PlayerStackController : public Platform::Reflect<PlayerStackController> {
  private:
   void PlayerOntriggerEnter(Platform::Collider& other);
   void PlayerOntriggerExit(Platform::Collider& other);
+  void ShowFullSign();
   void SetStackedObjectsYPos();
   float GetHeightOfObjects() const;
   void ResetStackedObjects();

@@ -9,11 +9,14 @@
 #include "game/game.h"
 #include "gfx/capture.h"
 #include "gfx/renderer.h"
+#include "level/level_controller.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/save/save_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_rect.h"
+#include "stack/player_stack_controller.h"
 
 namespace {
 
@@ -131,13 +134,14 @@ TEST_F(LevelScreenshotTest, TheChainsEmptySlotsShowTheirKindsTint) {
   EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, Near(red, 0.06f)), 0);
 }
 
-TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
+TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionTheBalanceAndTheSlotsFilledInTheBar) {
   struct Case {
     const char* path;
     const char* text;
   };
   for (const Case& c :
-       {Case{"Canvas/LevelCaption", "Level 1"}, Case{"Canvas/Currency/Amount", "0"}}) {
+       {Case{"Canvas/LevelCaption", "Level 1"}, Case{"Canvas/Currency/Amount", "0"},
+        Case{"Canvas/Progress/Filled", "0/12"}, Case{"Canvas/Progress/Percent", "0%"}}) {
     GameObject* label = world().Find(c.path);
     ASSERT_TRUE(label) << c.path;
     ASSERT_EQ(label->GetComponent<Text>()->text, c.text);
@@ -149,6 +153,13 @@ TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionAndTheBalance) {
     EXPECT_GE(white, 150) << c.path << " shows no text";
     // The label is text, not a white box.
     EXPECT_LT(white, static_cast<int>(r.width * r.height) / 2) << c.path;
+  }
+  // Both numbers sit inside the bar.
+  const Rect bar = ScreenRectOf(*world().Find("Canvas/Progress"));
+  for (const char* path : {"Canvas/Progress/Filled", "Canvas/Progress/Percent"}) {
+    const Rect r = ScreenRectOf(*world().Find(path));
+    EXPECT_TRUE(r.x >= bar.x && r.xMax() <= bar.xMax() && r.y >= bar.y && r.yMax() <= bar.yMax())
+        << path;
   }
   const Rect coin = ScreenRectOf(*world().Find("Canvas/Currency/Icon"));
   EXPECT_GE(
@@ -175,9 +186,9 @@ class PlayedScreenshotTest : public GlFixture {
 
 TEST_F(PlayedScreenshotTest, AHeldFingerShowsTheStickWhereItCameDownAndTheKnobUnderIt) {
   ASSERT_NO_FATAL_FAILURE(Boot());
-  // Past the opening camera swings, a finger comes down and drags up and to the right,
-  // beyond the stick's reach (135 px on a 1080 px wide screen).
-  const Vec2 down{540, 700}, finger{740, 900};
+  // Past the opening camera swings, a finger comes down below and right of the character and
+  // drags up and to the right, beyond the stick's reach (135 px on a 1080 px wide screen).
+  const Vec2 down{700, 600}, finger{900, 800};
   Frames(270);
   world().input().Press(0, down);
   Frames(2);
@@ -221,6 +232,63 @@ TEST_F(PlayedScreenshotTest, TheUpgradePanelShowsBothRowsWithTheirLevelsAndPrice
     // Affordable: the button is green and its price is written on it in white.
     EXPECT_GE(count(at + "/Buy", ButtonGreen), 10000);
     EXPECT_GE(count(at + "/Buy/Price", White), 150) << "no price";
+  }
+  // The onboarding's hands point at the buttons without covering a price or its coin.
+  for (const char* hand : {"HandSpeed", "HandCapacity"}) {
+    const Rect h = ScreenRectOf(*world().Find(std::string("Canvas/HandCursors/") + hand));
+    for (const char* part :
+         {"Speed/Buy/Price", "Speed/Buy/Coin", "Capacity/Buy/Price", "Capacity/Buy/Coin"}) {
+      const Rect r = ScreenRectOf(*world().Find(std::string("Canvas/UpgradePanel/") + part));
+      const bool overlap = h.x < r.xMax() && r.x < h.xMax() && h.y < r.yMax() && r.y < h.yMax();
+      EXPECT_FALSE(overlap) << hand << " covers " << part;
+    }
+  }
+}
+
+TEST_F(PlayedScreenshotTest, AFullStackShowsMaxOverIt) {
+  ASSERT_NO_FATAL_FAILURE(Boot({{"onboardstep", 5}}));
+  Frames(72);
+  GameObject* player = world().Find("Player");
+  player->transform().SetPosition(world().Find("AreaRed")->transform().position());
+  Frames(90);
+  // Off the pad, on open ground, the last domino landed on the stack.
+  player->transform().SetPosition({-1, 0, -4});
+  Frames(30);
+  GameObject* sign = world().Find("Player/StackAnchor/FullSign");
+  ASSERT_TRUE(sign->activeSelf());
+  const Picture picture = Shot();
+  const Vec3 at = renderer_->ViewFor(kWidth, kHeight).WorldToPixel(sign->transform().position());
+  const auto signYellow = Near({1, 0.85f, 0.2f, 1}, 0.12f);
+  EXPECT_GE(CountPixels(picture, at.x, at.y, 50, signYellow), 200) << "no MAX";
+  sign->SetActive(false);
+  player->GetComponent<Quillfen::StackModule::PlayerStackController>()->fullSign = {};
+  Frames(1);
+  EXPECT_LT(CountPixels(Shot(), at.x, at.y, 50, signYellow), 20) << "the yellow was the sign";
+}
+
+TEST_F(PlayedScreenshotTest, ConfettiFallsOverTheWholeToppleFromThePress) {
+  ASSERT_NO_FATAL_FAILURE(Boot({{"onboardstep", 5}}));
+  Frames(72);
+  // Offered for no dominoes at all: the press plays only what the button itself does.
+  auto* trigger = world().FindObjectOfType<LevelCompleteTrigger>(true);
+  ASSERT_TRUE(trigger);
+  trigger->SetDomino({}, 0.35f);
+  Frames(1);
+  const auto confetti = [](Rgba c) {
+    return Near({0.3f, 0.6f, 1, 1}, 0.1f)(c) || Near({0.8f, 0.45f, 0.95f, 1}, 0.1f)(c) ||
+           Near({1, 0.85f, 0.25f, 1}, 0.1f)(c);
+  };
+  const auto count = [&](const Picture& p) {
+    return CountPixels(p, kWidth / 2.0f, kHeight / 2.0f, kHeight, confetti);
+  };
+  const int before = count(Shot());
+  trigger->button->onClick.Invoke();
+  int frame = 0;
+  for (const float after : {0.3f, 1.3f, 2.8f}) {
+    const int until = static_cast<int>(after * 60);
+    Frames(until - frame);
+    frame = until;
+    EXPECT_GE(count(Shot()) - before, 400) << after << " s after the press";
   }
 }
 

@@ -12,7 +12,10 @@
 #include "guidance/on_boarding_controller.h"
 #include "level/level_selector.h"
 #include "platform/camera/camera.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
+#include "player/player_controller.h"
 #include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
@@ -88,6 +91,23 @@ TEST_P(LevelsTest, TheFinaleShowsEveryDominoAndToppleFellsThemAllAndCompletesThe
   int left = 0;
   for (auto* domino : standing) left += !domino->isBroken;
   EXPECT_EQ(left, 0) << "of " << standing.size() << " dominoes";
+}
+
+// A stay on a pad counts from the moment the character's middle is over the drawn pad: the
+// trigger is the pad less the character's own radius on every side.
+TEST_P(LevelsTest, ThePadsOnWhichThePlayerStaysCountFromTheirDrawnEdge) {
+  const float radius = Find<Quillfen::ThirdPersonModule::PlayerController>(true)
+                           ->GetComponent<CapsuleCollider>()
+                           ->radius();
+  for (const char* name : {"UpgradeArea", "TrashArea"}) {
+    GameObject* area = Object(name);
+    ASSERT_TRUE(area) << name;
+    const auto* trigger = area->GetComponent<BoxCollider>();
+    const auto* marker = area->GetComponentInChildren<SpriteRenderer>();
+    ASSERT_TRUE(trigger && marker) << name;
+    EXPECT_NEAR(trigger->size().x + 2 * radius, marker->size.x, 1e-4f) << name;
+    EXPECT_NEAR(trigger->size().z + 2 * radius, marker->size.y, 1e-4f) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelsTest, ::testing::ValuesIn(LevelIndices()));

@@ -9,6 +9,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/scene/world.h"
 
 namespace Platform {
@@ -170,6 +171,26 @@ TEST_F(CameraTest, WorldToScreenPointMapsTheViewOntoThePortraitScreen) {
     EXPECT_TRUE(Near(screen, c.screen, 1e-2f)) << screen.x << ", " << screen.y << ", " << screen.z;
   }
   EXPECT_LT(camera->WorldToScreenPoint({0, 0, -5}).z, 0) << "behind the camera";
+}
+
+// A point at the edge of the view at the fitted width stays at the edge on narrower screens
+// and keeps its place on wider ones, where the vertical field of view holds.
+TEST_F(CameraTest, ANarrowScreenKeepsTheWidthTheCameraWasFittedTo) {
+  camera->fieldOfView = 50;
+  camera->fitAspect = 9.0f / 16.0f;
+  const float halfWidth = std::tan(25 * kDeg2Rad) * 9 / 16;  // at one metre ahead
+  const Vec3 edge{halfWidth, 0, 1};
+  const struct {
+    float aspect;
+    float x;  // where the edge point lands, -1 to 1 across the screen
+  } cases[] = {{9.0f / 16, 1}, {9.0f / 19.5f, 1}, {0.3f, 1}, {3.0f / 4, 9.0f / 16 / 0.75f}};
+  for (const auto& c : cases) {
+    const Vec3 ndc = camera->ProjectionMatrix(c.aspect) * edge;
+    EXPECT_NEAR(ndc.x, c.x, 1e-4f) << "aspect " << c.aspect;
+  }
+  camera->fitAspect = 0;
+  EXPECT_NEAR((camera->ProjectionMatrix(9.0f / 19.5f) * edge).x, 19.5f / 16, 1e-4f)
+      << "without a fitted ratio a narrower screen cuts the sides off";
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ DOMINO_HEIGHT = 1.0
 DOMINO_WIDTH = 0.5
 DOMINO_THICKNESS = 0.12
 STEP = 0.6  # chord between neighbouring dominoes: well inside a toppling domino's reach
+PLAYER_RADIUS = 0.4
+PORTRAIT = 1080 / 1920  # the screen shape the cameras are framed for
+PLAYER_CAMERA_OFFSET = (0, 15, -7.5)
+PLAYER_CAMERA_PITCH = 55
 
 
 def write(path, doc):
@@ -100,7 +104,8 @@ def domino_template():
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
          c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
          c("PlayerStackObject",
-           localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.14, size=1,
+           # Carried a size smaller, so a full stack on the back does not hide the character.
+           localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
            stackHeightArea=0.14, sizeArea=1, animationDuration=0.3, jumpPower=1, animationEase="OutCirc",
            stackFeedbacks="#Domino/Feedbacks/Stack", slotDropFeedbacks="#Domino/Feedbacks/SlotDrop"),
@@ -151,18 +156,26 @@ def player_template():
         "Player",
         # Turned only by the stick: a knock must not spin the character.
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
-         c("CapsuleCollider", radius=0.4, height=1.8, center=[0, 0.95, 0]),
+         c("CapsuleCollider", radius=PLAYER_RADIUS, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
          c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
-         c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5)],
+         c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5,
+           fullSign="#Player/StackAnchor/FullSign"),
+         c("FillGuide", stack="#Player", pulseScale=1.45, pulsePeriod=0.8)],
         [obj("Model", [c("Animator"),
                        c("PlayerAnimatorController", stackArea="#Player/StackAnchor",
                          rightHandle="#Player/StackAnchor/RightHandle",
                          leftHandle="#Player/StackAnchor/LeftHandle",
                          rightHandRotation=[0, 0, -90], leftHandRotation=[0, 0, 90])]),
          obj("StackAnchor", [], [obj("RightHandle", position=(0.3, 0.05, 0.25)),
-                                 obj("LeftHandle", position=(-0.3, 0.05, 0.25))],
-             position=(0, 1.0, 0.5)),
+                                 obj("LeftHandle", position=(-0.3, 0.05, 0.25)),
+                                 obj("FullSign", [c("TextMesh", text="MAX", color=[1, 0.85, 0.2, 1], fontSize=0.55,
+                                                    faceCamera=True, alignment="MiddleCenter")],
+                                     position=(0, 0, DOMINO_HEIGHT / 2), active=False)],
+             # On the back, the dominoes lying flat and reaching backwards, above a standing domino's
+             # top: walking toward the camera the stack stays behind the head, and it clears the
+             # chains the player walks along.
+             position=(0, 1.15, -0.3), rotation=(0, 180, 0)),
          # A flat arrowhead on the ground, pointing the way to go.
          obj("Arrow", [], [mesh("Head", "Cone", "Arrow", position=(0, 0, 1.3), scale=(0.45, 0.3, 0.06),
                                 rotation=(90, 0, 0), shadows=False)],
@@ -193,12 +206,19 @@ def main_scene(level_count):
             ui("Amount", (0, 0.5), (180, 0), (180, 80), [text("0", 56, bold=True, align="MiddleLeft")])],
            pivot=(1, 1)),
         ui("LevelCaption", (0.5, 1), (0, -60), (500, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
-        ui("Progress", (0.5, 1), (0, -170), (600, 36), [image([0, 0, 0, 0.35], "Rounded"),
+        ui("Progress", (0.5, 1), (0, -160), (640, 64), [image([0, 0, 0, 0.4], "Rounded"),
                                                        c("Slider", fillImage="#Canvas/Progress/Fill")],
-           [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.9, 0.4, 1], "Rounded", fillMethod="Horizontal")],
+           [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.85, 0.4, 1], "Rounded", fillMethod="Horizontal")],
                stretch=((0, 0), (1, 1))),
-            ui("Percent", (1, 0.5), (70, 0), (120, 50), [text("0%", 40, bold=True)])],
+            ui("Filled", (0, 0.5), (30, 0), (300, 56), [text("0/0", 42, bold=True, align="MiddleLeft")],
+               pivot=(0, 0.5)),
+            ui("Percent", (1, 0.5), (-30, 0), (160, 56), [text("0%", 42, bold=True, align="MiddleRight")],
+               pivot=(1, 0.5))],
            pivot=(0.5, 1)),
+        ui("Notice", (0.5, 1), (0, -250), (860, 100), [image([0.75, 0.2, 0.15, 0.9], "Rounded")],
+           [ui("Text", (0.5, 0.5), (0, 0), (0, 0), [text("Knocked over! Refill the slots", 46, bold=True)],
+               stretch=((0, 0), (1, 1)))],
+           pivot=(0.5, 1), active=False),
     ]
     on_load = [{"target": "#LevelSelector", "type": "LevelSelector", "method": "LoadScene"}]
     completed = ui("LevelCompleted", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.55], "")], [
@@ -238,8 +258,9 @@ def main_scene(level_count):
                                                                     {"kind": "Particles", "name": "sparkle"}])])],
                  pivot=(0.5, 0), active=False)
     hands = ui("HandCursors", (0.5, 0), (0, 0), (0, 0), [], [
-        ui("HandSpeed", (0.5, 0), (300, 380), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
-        ui("HandCapacity", (0.5, 0), (300, 180), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
+        # Pointing at each buy button's right end, clear of the price in its middle.
+        ui("HandSpeed", (0.5, 0), (445, 385), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
+        ui("HandCapacity", (0.5, 0), (445, 165), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
         stretch=((0, 0), (1, 1)), active=False)
     return {"objects": [
         obj("GameController", [c("GameController")]),
@@ -247,7 +268,8 @@ def main_scene(level_count):
                                 mainCamera="#Cameras/PlayerCamera", totalLevel=level_count,
                                 levelCompletedUI="#Canvas/LevelCompleted", levelFailedUI="#Canvas/LevelFailed",
                                 levelProgressSlider="#Canvas/Progress", levelProgressText="#Canvas/Progress/Percent",
-                                levelInfoText="#Canvas/LevelCaption",
+                                levelInfoText="#Canvas/LevelCaption", levelFillText="#Canvas/Progress/Filled",
+                                levelNoticeUI="#Canvas/Notice",
                                 levelCompleteMoneyText="#Canvas/LevelCompleted/Panel/MoneyRow/Count",
                                 levelCompleteDominoText="#Canvas/LevelCompleted/Panel/DominoRow/Count",
                                 levelCompleteEffects="#Effects",
@@ -256,10 +278,15 @@ def main_scene(level_count):
             [obj("Won", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "win"},
                                                         {"kind": "Haptic", "name": "success"}])]),
              obj("Lost", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "lose"}])])]),
-        obj("Main Camera", [c("Camera", fieldOfView=50, backgroundColor=[0.36, 0.64, 0.85, 1]),
+        # Framed for a 9:16 portrait screen; narrower ones see as wide, and more above and below.
+        obj("Main Camera", [c("Camera", fieldOfView=60, fitAspect=PORTRAIT, backgroundColor=[0.36, 0.64, 0.85, 1]),
                             c("CameraDirector", defaultBlend=1.0)], position=(0, 10, -16), tag="MainCamera"),
-        obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player", lookAt="#Player",
-                                                   followOffset=[0, 11, -8], fieldOfView=50)])]),
+        # High and looking a little ahead of the player, so the screen holds the place the
+        # player goes to as well as the one they stand in: an area and a chain at once.
+        obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player",
+                                                   followOffset=list(PLAYER_CAMERA_OFFSET), fieldOfView=60),
+                                                 c("ChainFraming", maxZoom=1.4)],
+                                rotation=(PLAYER_CAMERA_PITCH, 0, 0))]),
         obj("Effects", [c("Effect", feedbacks="#Effects"),
                         c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 3},
                                                        {"kind": "Flash", "name": "white", "duration": 0.3}])],
@@ -278,7 +305,7 @@ def upgrade_row(name, label):
            pivot=(0, 0.5)),
         ui("Buy", (1, 0.5), (-30, 0), (330, 150), [image([0.3, 0.75, 0.35, 1], "Rounded"), c("Button")], [
             ui("Coin", (0, 0.5), (60, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin", raycast=False)]),
-            ui("Price", (0.5, 0.5), (40, 0), (200, 100), [text("10", 60, bold=True)])], pivot=(1, 0.5))])
+            ui("Price", (0.5, 0.5), (40, 0), (160, 100), [text("10", 60, bold=True)])], pivot=(1, 0.5))])
 
 
 # ---------------------------------------------------------------- levels
@@ -289,13 +316,16 @@ def ground(width, depth):
     walls = [("WallN", (0, 0.5, hd + t / 2), (width + 2 * t, 1, t)), ("WallS", (0, 0.5, -hd - t / 2), (width + 2 * t, 1, t)),
              ("WallE", (hw + t / 2, 0.5, 0), (t, 1, depth)), ("WallW", (-hw - t / 2, 0.5, 0), (t, 1, depth))]
     return [obj("Ground", [c("BoxCollider", center=[0, -0.5, 0], size=[width + 4, 1, depth + 4])],
-                [mesh("Surface", "Box", "Ground", position=(0, -0.5, 0), scale=(width + 4, 1, depth + 4), shadows=False)]),
+                # The grass runs on past the walls, so a view over a wall shows land, not sky.
+                [mesh("Surface", "Box", "Ground", position=(0, -0.5, 0), scale=(width + 60, 1, depth + 60),
+                      shadows=False)]),
             obj("Walls", [], [obj(n, [c("BoxCollider", size=list(s))], [mesh("Mesh", "Box", "Wall", scale=s)], position=p)
                               for n, p, s in walls])]
 
 
-def arrows(count, offset=(0, 0, 0), camera_offset=(0, 8, -6)):
-    """Hidden guide arrows; each gets its camera wired once its path is known."""
+def arrows(count, offset=(0, 0, 0), camera_offset=(0, 8, -6), lift=0.0):
+    """Hidden guide arrows, `lift` higher or lower than over a production area's pile; each gets
+    its camera wired once its path is known."""
     made = []
     for i in range(count):
         at = (offset[0] + 1.5 * i, offset[1], offset[2])
@@ -303,9 +333,9 @@ def arrows(count, offset=(0, 0, 0), camera_offset=(0, 8, -6)):
                   position=camera_offset)
         made.append(obj(f"GuideArrow{i + 1}", [c("AreaArrowController", delay=1)],
                         # An arrow pointing down at the target: a cone under a short shaft.
-                        [mesh("Head", "Cone", "Arrow", position=(0, 2.35, 0), rotation=(180, 0, 0),
+                        [mesh("Head", "Cone", "Arrow", position=(0, 2.35 + lift, 0), rotation=(180, 0, 0),
                               scale=(0.9, 0.35, 0.9), shadows=False),
-                         mesh("Shaft", "Cylinder", "Arrow", position=(0, 3.1, 0), scale=(0.38, 0.42, 0.38),
+                         mesh("Shaft", "Cylinder", "Arrow", position=(0, 3.1 + lift, 0), scale=(0.38, 0.42, 0.38),
                               shadows=False), cam],
                         position=at, active=False))
     return made
@@ -348,10 +378,16 @@ def kind_color(kind):
     return KIND_COLORS[kind]
 
 
+DWELL_PAD = 2.5
+
+
 def dwell_area(name, position, components, sprite, color, extra_children=()):
+    """A pad the player stands on for a while. The stay counts once the character's middle is on
+    the drawn pad, not from the moment its side brushes the pad's edge."""
     hover = c("SpriteHoverController", spriteRenderer=f"#{name}/Marker", hoverColor=[1, 1, 1, 1])
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[2.5, 2, 2.5])] + components + [hover],
-               [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[2.5, 2.5], color=color)],
+    inner = DWELL_PAD - 2 * PLAYER_RADIUS
+    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])] + components + [hover],
+               [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[DWELL_PAD, DWELL_PAD], color=color)],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 obj("Progress", [], [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=2.0),
                                      obj("Icon", [image([1, 1, 1, 1], "")], scale=0.8)],
@@ -464,7 +500,9 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
         hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
         world.append(at)
     children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
-    children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]))
+    # Low over the empty slot the player is led to.
+    children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]),
+                       lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
                             c("SpriteShape", points=pts),
@@ -514,7 +552,7 @@ def hand_chain(name, kind, path, arrow_count=0):
     pts = bezier(path)
     mid = path[len(path) // 2]
     children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
-    children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]))
+    children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]), lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
                             c("SpriteShape", points=pts),
@@ -617,9 +655,15 @@ def field(name, sprite, dots, size, ppu=100):
 
 # ---------------------------------------------------------------- checks and framing
 
-def frame_camera(points, pitch=56, fov=55, aspect=1080 / 1920, margin=1.0):
+# The finale's view between the HUD at the top and the TOPPLE! button at the bottom, as shares
+# of the screen's height from -1 (bottom) to 1 (top).
+FINALE_BAND = (-0.55, 0.7)
+
+
+def frame_camera(points, pitch=56, fov=55, aspect=PORTRAIT, margin=1.0, band=FINALE_BAND):
     """A camera looking along +z, pitched down, that sees every point (x, z) from the ground to
-    a domino's height, from as close as it can."""
+    a domino's height inside the screen's `band`, from as close as it can, and of the places
+    that close the one that centres them in the band."""
     down = math.radians(pitch)
     fwd = (0, -math.sin(down), math.cos(down))
     up = (0, math.cos(down), math.sin(down))
@@ -633,33 +677,49 @@ def frame_camera(points, pitch=56, fov=55, aspect=1080 / 1920, margin=1.0):
             for y in (0, DOMINO_HEIGHT):
                 pts.append((x + dx, y, z + dz))
 
-    def sees(cam):
+    def vertical(cam):
+        """The lowest and highest point on the screen (-1 to 1), or None if one is behind."""
+        lo, hi = 1e9, -1e9
         for p in pts:
             v = (p[0] - cam[0], p[1] - cam[1], p[2] - cam[2])
             depth = v[0] * fwd[0] + v[1] * fwd[1] + v[2] * fwd[2]
-            if depth <= 0.5:
-                return False
-            if abs(v[0]) / depth > tan_h or abs(v[1] * up[1] + v[2] * up[2]) / depth > tan_v:
-                return False
-        return True
+            if depth <= 0.5 or abs(v[0]) / depth > tan_h:
+                return None
+            y = (v[1] * up[1] + v[2] * up[2]) / depth / tan_v
+            lo, hi = min(lo, y), max(hi, y)
+        return lo, hi
 
-    best = None
+    def sees(cam):
+        r = vertical(cam)
+        return r is not None and r[0] >= band[0] and r[1] <= band[1]
+
+    def place(tz, d):
+        return (cx - fwd[0] * d, -fwd[1] * d, tz - fwd[2] * d)
+
+    found = []
     zs = [p[1] for p in points]
-    for i in range(41):
-        tz = min(zs) + (max(zs) - min(zs)) * i / 40
+    for i in range(81):
+        tz = min(zs) - 4 + (max(zs) - min(zs) + 8) * i / 80
         lo, hi = 1.0, 200.0
-        if not sees((cx - fwd[0] * hi, -fwd[1] * hi, tz - fwd[2] * hi)):
+        if not sees(place(tz, hi)):
             continue
         for _ in range(40):
             mid = (lo + hi) / 2
-            if sees((cx - fwd[0] * mid, -fwd[1] * mid, tz - fwd[2] * mid)):
+            if sees(place(tz, mid)):
                 hi = mid
             else:
                 lo = mid
-        if best is None or hi < best[0]:
-            best = (hi, tz)
-    d, tz = best
-    return (round(cx, 2), round(-fwd[1] * d, 2), round(tz - fwd[2] * d, 2)), (pitch, 0, 0)
+        found.append((hi, tz))
+    nearest = min(d for d, _ in found)
+    centre = (band[0] + band[1]) / 2
+
+    def off_centre(item):
+        d, tz = item
+        lo, hi = vertical(place(tz, d * 1.03))
+        return abs((lo + hi) / 2 - centre)
+    d, tz = min((item for item in found if item[0] <= nearest * 1.03), key=off_centre)
+    cam = place(tz, d * 1.03)
+    return (round(cam[0], 2), round(cam[1], 2), round(cam[2], 2)), (pitch, 0, 0)
 
 
 PLAYER_START = (0, -7)  # where the main scene's player stands at every level start
@@ -703,13 +763,16 @@ def check(name, size, chains, stands, fields=()):
 
 
 def stands_of(nodes):
-    """Where the player stands still: the trigger volumes of areas, as (name, (x, z), half size)."""
+    """Where the player stands still: the areas, as (name, (x, z), half size), each as large as
+    its trigger volume or its drawn pad, whichever is larger."""
     out = []
     for n in nodes:
+        pads = [comp["size"][0] for child in n.get("children", []) for comp in child.get("components", [])
+                if child["name"] == "Marker" and comp["type"] == "SpriteRenderer"]
         for comp in n.get("components", []):
             if comp["type"] == "BoxCollider" and comp.get("isTrigger"):
                 pos = n["transform"]["position"]
-                out.append((n["name"], (pos[0], pos[2]), comp["size"][0] / 2))
+                out.append((n["name"], (pos[0], pos[2]), max([comp["size"][0]] + pads) / 2))
     return out
 
 
@@ -728,7 +791,12 @@ def level(name, size, chains, others, fields=()):
         obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
             position=position, rotation=rotation),
         obj("FinishTrigger", [c("Canvas"), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
-            [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80)],
+            [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80,
+                           on_click=[{"target": "#FinishTrigger/Cheer", "type": "FeedbackPlayer",
+                                      "method": "PlayFeedbacks"}]),
+             # Confetti over the whole topple, from the press on.
+             ui("Cheer", (0.5, 0.5), (0, 0), (0, 0),
+                [c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 4}])])],
             active=False),
     ]
     production = [n for n in others if any(comp["type"] == "StackAreaController" for comp in n.get("components", []))]

@@ -715,7 +715,7 @@ void Bot::Steer(Ground direction, float tilt) {
   const float radius = static_cast<float>(width / 4) * 0.5f;
   if (!stick_.down) {
     stick_.anchor = {std::round(static_cast<float>(width) * 0.5f),
-                     std::round(static_cast<float>(height) * 0.36f)};
+                     std::round(static_cast<float>(height) * 0.2f)};
     stick_.at = stick_.anchor;
     touches_->Press(kStickFinger, stick_.anchor);
     stick_.down = true;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/content/reflect.h"
+#include "platform/math/vec.h"
+#include "platform/scene/ref.h"
+
+namespace Platform {
+class VirtualCamera;
+}
+
+namespace Quillfen::Guidance {
+
+// Keeps the chain the player is filling in view: while the player carries dominoes to a chain,
+// the following camera on this object draws back along its offset, as far as maxZoom times,
+// until every slot of that chain and the player fit between the screen's bottom and the HUD.
+// It eases there and back, so the view never jumps.
+class ChainFraming : public Platform::Reflect<ChainFraming> {
+ public:
+  static constexpr const char* kTypeName = "ChainFraming";
+  static void Describe(Platform::Fields<ChainFraming>& f);
+
+  float maxZoom = 1.5f;
+  float easeRate = 2.5f;  // share of the way to the wanted zoom covered each second
+  float margin = 0.6f;    // metres kept around each slot
+  // The screen band the chain must fit in, from -1 (bottom) to 1 (top): above it is the HUD.
+  float bottom = -0.9f;
+  float top = 0.7f;
+  float zoom = 1;  // the current one
+
+  Platform::Ref<Platform::VirtualCamera> virtualCamera;
+
+  // The least zoom in [1, maxZoom] that shows every point, maxZoom when none does.
+  float ZoomFor(const std::vector<Platform::Vec3>& points) const;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  Platform::Vec3 baseOffset_;
+};
+
+}  // namespace Quillfen::Guidance
