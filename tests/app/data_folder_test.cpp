@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -25,15 +26,19 @@ namespace {
 
 class DataFolderTest : public ::testing::Test {
  protected:
-  std::string Data() const { return " --data-dir " + dir_.path(); }
-  void Write(const Saved& values) {
+  std::string Data(const std::string& folder = "") const {
+    return " --data-dir " + (folder.empty() ? dir_.path() : folder);
+  }
+  void Write(const Saved& values, const std::string& folder = "") {
     Platform::Log log;
-    auto store = Platform::SqliteSaveStore::Open(dir_ / "save.db", log);
+    fs::create_directories(folder.empty() ? dir_.path() : folder);
+    auto store =
+        Platform::SqliteSaveStore::Open((folder.empty() ? dir_.path() : folder) + "/save.db", log);
     for (const auto& [key, value] : values) store->SetInt(key, value);
   }
-  Saved Printed() {
+  Saved Printed(const std::string& folder = "") {
     Saved keys;
-    std::istringstream lines(Dominoes("--print-save" + Data()).output);
+    std::istringstream lines(Dominoes("--print-save" + Data(folder)).output);
     std::string line;
     while (std::getline(lines, line)) {
       const size_t eq = line.find('=');
@@ -103,16 +108,23 @@ TEST_F(DataFolderTest, TheBotPlaysThroughHostileSaves) {
       {{{"capacityLevel", -1}, {"hardCurrency", INT_MIN}}, 0, {}},
       {{{"capacityLevel", 1000000000}, {"onboardstep", -7}}, 0, {{"capacityLevel", 30}}},
   };
-  for (const auto& c : cases) {
+  // Each case has its folder and its game; they play at the same time.
+  std::vector<std::future<Outcome>> runs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string folder = dir_ / ("case" + std::to_string(i));
+    Write(cases[i].saved, folder);
+    runs.push_back(
+        std::async(std::launch::async, Dominoes, "--headless --bot --levels 1" + Data(folder)));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     std::string name;
     for (const auto& [key, value] : c.saved) name += key + "=" + std::to_string(value) + " ";
     SCOPED_TRACE(name);
-    for (const std::string& entry : dir_.Names()) fs::remove_all(dir_ / entry);
-    Write(c.saved);
-    const Outcome run = Dominoes("--headless --bot --levels 1" + Data());
+    const Outcome run = runs[i].get();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("level " + std::to_string(c.level) + ":"));
-    const Saved printed = Printed();
+    const Saved printed = Printed(dir_ / ("case" + std::to_string(i)));
     for (const auto& range : Quillfen::Core::SaveKeys::kRanges) {
       if (!printed.count(range.key)) continue;
       EXPECT_GE(printed.at(range.key), range.min) << range.key;
