@@ -145,4 +145,15 @@ BENCHMARK(BM_ToppleFrame)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// One change committed to the file on its own: what each coin cost before a frame's
+// changes were committed together, and what a frame with changes costs now.
+void BM_OneCommit(benchmark::State& state) {
+  ScratchFolder folder;
+  Log log;
+  auto store = SqliteSaveStore::Open(folder.path() + "/save.db", log);
+  int value = 0;
+  for (auto _ : state) store->SetInt("hardCurrency", ++value);
+}
+BENCHMARK(BM_OneCommit)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
