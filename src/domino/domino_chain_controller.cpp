@@ -36,13 +36,14 @@ Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
 }
 
 void DominoChainController::Describe(Fields<DominoChainController>& f) {
-  f.field("step", &DominoChainController::step)
+  // Shorter steps would lay a slot at every sample of the curve.
+  f.field("step", &DominoChainController::step, Range::AtLeast(0.05))
       .field("useFixedEuler", &DominoChainController::useFixedEuler)
       .field("useSpline", &DominoChainController::useSpline)
       .field("fixedEuler", &DominoChainController::fixedEuler)
       .field("dominoAsset", &DominoChainController::dominoAsset)
-      .field("dominoSample", &DominoChainController::dominoSample)
-      .field("squareSample", &DominoChainController::squareSample)
+      .field("dominoSample", &DominoChainController::dominoSample, Needs<DominoController>())
+      .field("squareSample", &DominoChainController::squareSample, Needs<DominoSlotController>())
       .field("dominos", &DominoChainController::dominos)
       .field("squares", &DominoChainController::squares)
       .field("settedAndDroppedDominoCount", &DominoChainController::settedAndDroppedDominoCount)
@@ -115,6 +116,10 @@ std::vector<Place> SamplePlaces(const DominoChainController& chain, const Sprite
 
 }  // namespace
 
+int DominoChainController::PlannedSplineSlots(const SpriteShape& spline) const {
+  return static_cast<int>(SamplePlaces(*this, spline).size());
+}
+
 struct DominoChainController::Layout {
   GameObject* handPlaced = nullptr;
   GameObject* generated = nullptr;
@@ -176,7 +181,7 @@ void DominoChainController::SetSquares() {
 void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
-  auto standIn = [this](DominoSlotController& slot, DominoController& domino) {
+  auto standIn = [](DominoSlotController& slot, DominoController& domino) {
     slot.isFull = true;
     domino.SetSlot(slot);
     if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();

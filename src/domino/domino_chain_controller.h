@@ -59,6 +59,8 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   int slotCount() const { return static_cast<int>(squares.size()); }
   // Slots holding a domino or with one on its way into them.
   int claimedSlotCount() const;
+  // The slots the spline will give when the chain lays itself out.
+  int PlannedSplineSlots(const Platform::SpriteShape& spline) const;
   bool anyDroppingDomino() const;
   // Falling, or fallen and not yet cleared away.
   bool anyBrokenDomino() const;

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "level/level_check.h"
 #include "platform/anim/animator.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/physics/physics.h"
@@ -53,6 +54,7 @@ void Game::Boot(const GameOptions& options) {
   World& world = *world_;
   world.input().SetScreenSize(options.screenWidth, options.screenHeight);
   assets_ = &world.AddSubsystem<AssetDatabase>(world, types_, options.assetsDir);
+  assets_->SetSceneCheck(LevelModule::CheckLevelScene);
   try {
     assets_->LoadProjectSettings(world.settings());
   } catch (const ContentError& e) {

@@ -17,7 +17,7 @@ using Quillfen::LevelModule::LevelSelector;
 void LevelController::Describe(Fields<LevelController>& f) {
   f.field("virtualCamera", &LevelController::virtualCamera)
       .field("dominoChainControllers", &LevelController::dominoChainControllers)
-      .field("dominoDropSpeed", &LevelController::dominoDropSpeed)
+      .field("dominoDropSpeed", &LevelController::dominoDropSpeed, Range::Above(0))
       .field("completeUiActive", &LevelController::completeUiActive)
       .field("totalDominoCount", &LevelController::totalDominoCount)
       .field("totalSlotCount", &LevelController::totalSlotCount)

@@ -8,6 +8,7 @@
 #include "core/save_keys.h"
 #include "domino/domino_chain_controller.h"
 #include "guidance/area_arrow_controller.h"
+#include "level/level_check.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
@@ -88,12 +89,12 @@ void LevelSelector::LoadScene() {
   if (levelLoaded) world().UnloadSceneAsync(activeLevel);
   // The levels repeat from the first after the last one.
   const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
-  world().LoadScene(fmt::format("Scenes/Levels/{}", index), LoadSceneMode::Additive);
+  world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
 }
 
 void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
   world().log().Info("Scene Loaded :  " + scene.path);
-  if (scene.path.find("Levels") == std::string::npos) return;
+  if (!IsLevelScene(scene.path)) return;
 
   PlayerController* player = world().FindObjectOfType<PlayerController>(true);
   if (!player) {

@@ -20,7 +20,7 @@ using namespace Platform;
 using LevelModule::LevelSelector;
 
 void PlayerController::Describe(Fields<PlayerController>& f) {
-  f.field("runSpeed", &PlayerController::runSpeed)
+  f.field("runSpeed", &PlayerController::runSpeed, Range::Above(0))
       .field("animationSpeed", &PlayerController::animationSpeed)
       .field("speedLevel", &PlayerController::speedLevel)
       .field("arrowObject", &PlayerController::arrowObject)

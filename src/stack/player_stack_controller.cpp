@@ -24,7 +24,7 @@ using namespace Platform;
 void PlayerStackController::Describe(Fields<PlayerStackController>& f) {
   f.field("stackArea", &PlayerStackController::stackArea)
       .field("stackDuration", &PlayerStackController::stackDuration)
-      .field("maxStackSize", &PlayerStackController::maxStackSize)
+      .field("maxStackSize", &PlayerStackController::maxStackSize, Range::AtLeast(1))
       .field("capacityLevel", &PlayerStackController::capacityLevel)
       .field("stackedObjects", &PlayerStackController::stackedObjects)
       .field("stackAreaController", &PlayerStackController::stackAreaController)

@@ -12,8 +12,8 @@ using namespace Platform;
 
 void StackAreaController::Describe(Fields<StackAreaController>& f) {
   f.field("stackArea", &StackAreaController::stackArea)
-      .field("stackObject", &StackAreaController::stackObject)
-      .field("maxCapacity", &StackAreaController::maxCapacity)
+      .field("stackObject", &StackAreaController::stackObject, Needs<PlayerStackObject>())
+      .field("maxCapacity", &StackAreaController::maxCapacity, Range::Between(0, 1000))
       .field("productionDuration", &StackAreaController::productionDuration)
       .field("productionSleep", &StackAreaController::productionSleep)
       .field("playerStackObjects", &StackAreaController::playerStackObjects)

@@ -24,7 +24,7 @@ class GameFixture : public ::testing::Test {
   void Boot(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080) {
     Quillfen::GameOptions options;
     options.screenWidth = screenWidth;
-    options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+    options.assetsDir = assetsDir;
     options.echoLog = false;
     auto store = std::make_unique<Platform::MemorySaveStore>(std::move(saved));
     store_ = store.get();
@@ -52,6 +52,7 @@ class GameFixture : public ::testing::Test {
   // none is named), the way a landing does; returns how many it set.
   int SetDominoes(int count, const std::string& chainName = "");
 
+  std::string assetsDir = DOMINOES_SOURCE_DIR "/assets";
   std::unique_ptr<Quillfen::Game> game_;
   Platform::SaveStore* store_ = nullptr;
 };

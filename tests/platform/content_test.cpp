@@ -21,11 +21,45 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Fields with the limits content is held to.
+class Gauge : public Reflect<Gauge> {
+ public:
+  static constexpr const char* kTypeName = "Gauge";
+  static void Describe(Fields<Gauge>& f) {
+    f.field("count", &Gauge::count, Range::AtLeast(1))
+        .field("level", &Gauge::level, Range::Above(0))
+        .field("reach", &Gauge::reach, Range::Between(0, 10))
+        .field("turn", &Gauge::turn)
+        .field("holder", &Gauge::holder, Needs<Recorder>());
+  }
+  int count = 1;
+  float level = 1;
+  Vec3 reach;
+  Quat turn;
+  Ref<GameObject> holder;
+};
+
+// `levels` objects, each the only child of the one before, around `innermost`.
+std::string Nested(int levels, const std::string& innermost = "{}") {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+  text += innermost;
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+std::string Pointer(int levels) {
+  std::string at = "/objects/0";
+  for (int i = 0; i < levels; ++i) at += "/children/0";
+  return at;
+}
+
 class ContentTest : public ::testing::Test {
  protected:
   ContentTest() {
     types.Add<Recorder>();
     types.Add<Palette>();
+    types.Add<Gauge>();
     world.AddSubsystem<AssetDatabase>(world, types, dir.path());
   }
   void TearDown() override { journal.hook = nullptr; }
@@ -202,11 +236,18 @@ TEST_F(ContentTest, SeveralComponentsOfOneTypeStaySeparate) {
 // already playing carries on.
 TEST_F(ContentTest, BadContentIsReportedAndLeavesTheWorldPlaying) {
   struct Case {
-    const char* name;
-    const char* scene;
-    const char* file;  // the one the message names
-    const char* message;
+    std::string name;
+    std::string scene;
+    std::string file;  // the one the message names
+    std::string message;
   };
+  auto gauge = [](const std::string& fields) {
+    return R"({"objects": [{"name": "Holder", "components": [{"type": "Recorder"}]},
+                           {"name": "Other"},
+                           {"components": [{"type": "Gauge", )" +
+           fields + "}]}]}";
+  };
+  const std::string kGauge = "/objects/2/components/0/";
   const Case cases[] = {
       {"syntax error", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Scenes/Bad",
        "parse error at line 2, column 16: syntax error while parsing object key - unexpected '}'; "
@@ -226,30 +267,103 @@ TEST_F(ContentTest, BadContentIsReportedAndLeavesTheWorldPlaying) {
        "/object/children/0/children/0/prefab: the template Prefabs/Loop contains itself"},
       {"path outside the content", R"({"objects": [{"prefab": "../Prefabs/Loop"}]})", "Scenes/Bad",
        "/objects/0/prefab: expected an asset path inside assets/, got \"../Prefabs/Loop\""},
+      // Numbers the parser cannot hold, in each kind of file.
+      {"number too large for a double in a scene",
+       "{\"objects\": [\n {\"transform\": {\"position\": [1e400, 0, 0]}}]}", "Scenes/Bad",
+       "parse error at line 2, column 34: number overflow parsing '1e400'"},
+      {"number too large for a double in a template",
+       R"({"objects": [{"prefab": "Prefabs/Huge"}]})", "Prefabs/Huge",
+       "parse error at line 1, column 51: number overflow parsing '-1e400'"},
+      {"number too large for a double in a data asset",
+       R"({"objects": [{"components": [{"type": "Recorder", "palette": "Data/Huge"}]}]})",
+       "Data/Huge", "parse error at line 1, column 35: number overflow parsing '1e400'"},
+      // Numbers a field cannot hold.
+      {"whole number beyond an int", gauge(R"("count": 2147483648)"), "Scenes/Bad",
+       kGauge + "count: expected a whole number from -2147483648 to 2147483647"},
+      {"whole number beyond 64 bits", gauge(R"("count": 18446744073709551615)"), "Scenes/Bad",
+       kGauge + "count: expected a whole number from -2147483648 to 2147483647"},
+      {"fraction for a whole number", gauge(R"("count": 1.5)"), "Scenes/Bad",
+       kGauge + "count: expected a whole number"},
+      {"number beyond a float", R"({"objects": [{"components": [{"type": "Recorder",
+                                                                 "speed": 1e39}]}]})",
+       "Scenes/Bad", "/objects/0/components/0/speed: expected a number from -3.4e38 to 3.4e38"},
+      {"vector component beyond a float",
+       R"({"objects": [{"transform": {"position": [0, -1e39, 0]}}]})", "Scenes/Bad",
+       "/objects/0/transform/position/1: expected a number from -3.4e38 to 3.4e38"},
+      {"uniform scale beyond a float", R"({"objects": [{"transform": {"scale": 1e39}}]})",
+       "Scenes/Bad", "/objects/0/transform/scale: expected a number from -3.4e38 to 3.4e38"},
+      {"zero rotation quaternion", R"({"objects": [{"transform": {"rotation": [0, 0, 0, 0]}}]})",
+       "Scenes/Bad",
+       "/objects/0/transform/rotation: expected a rotation quaternion [x, y, z, w], not zero"},
+      {"zero quaternion in a field", gauge(R"("turn": [0, 0, 0, 0])"), "Scenes/Bad",
+       kGauge + "turn: expected a rotation quaternion [x, y, z, w], not zero"},
+      // The limits a field's description sets.
+      {"whole number below its least", gauge(R"("count": 0)"), "Scenes/Bad",
+       kGauge + "count: expected a whole number of at least 1"},
+      {"number at an open bound", gauge(R"("level": 0)"), "Scenes/Bad",
+       kGauge + "level: expected a number above 0"},
+      {"vector component out of its range", gauge(R"("reach": [1, 2, 1e30])"), "Scenes/Bad",
+       kGauge + "reach/2: expected a number from 0 to 10"},
+      {"referenced object without the needed component", gauge(R"("holder": "#Other")"),
+       "Scenes/Bad", kGauge + "holder: #Other has no Recorder"},
+      {"referenced template without the needed component", gauge(R"("holder": "Prefabs/Bare")"),
+       "Scenes/Bad", kGauge + "holder: Prefabs/Bare has no Recorder"},
+      // Depth, before it can exhaust the stack.
+      {"objects nested too deep", R"({"objects": [)" + Nested(14000) + "]}", "Scenes/Bad",
+       Pointer(AssetDatabase::kMaxDepth + 1) + ": expected objects nested at most 64 deep"},
+      {"template copy that reaches too deep",
+       R"({"objects": [)" + Nested(30, R"({"prefab": "Prefabs/Tall"})") + "]}", "Scenes/Bad",
+       Pointer(30) + "/prefab: expected objects nested at most 64 deep"},
   };
+  Write("Prefabs/Huge", R"({"object": {"transform": {"position": [0, 0, -1e400]}}})");
+  Write("Data/Huge", R"({"type": "Palette", "weight": 1e400})");
+  Write("Prefabs/Bare", R"({"object": {"name": "Bare"}})");
+  Write("Prefabs/Tall", R"({"object": {"name": "Tall", "children": [)" + Nested(39) + "]}}");
   Write(
       "Prefabs/Loop",
       R"({"object": {"name": "Loop", "children": [{"children": [{"prefab": "Prefabs/Loop"}]}]}})");
   Write("Scenes/Good", R"({"objects": [{"name": "Good", "components": [{"type": "Recorder"}]}]})");
   Load("Scenes/Good");
+  std::vector<SceneLoadFailure> failures;
+  world.sceneLoadFailed.AddListener([&](const SceneLoadFailure& f) { failures.push_back(f); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write("Scenes/Bad", c.scene);
     journal.lines.clear();
+    failures.clear();
     const size_t before = log.Lines().size();
-    Load("Scenes/Bad");
+    const SceneHandle handle = Load("Scenes/Bad");
     ASSERT_EQ(log.Lines().size(), before + 1);
     EXPECT_EQ(log.Lines().back().text, File(c.file) + ": " + c.message);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].handle.id, handle.id);
+    EXPECT_EQ(failures[0].path, "Scenes/Bad");
+    EXPECT_EQ(failures[0].error, log.Lines().back().text);
     EXPECT_EQ(log.Lines().back().level, Log::Level::Error);
     EXPECT_THAT(ScenePaths(), ElementsAre("Scenes/Good"));
     EXPECT_THAT(Found(), ElementsAre("Good 0"));
+    // Nothing of a bad template stays behind; good ones are kept for their next use.
     for (const auto& scene : world.scenes()) {
       if (!scene->hidden()) continue;
-      EXPECT_THAT(scene->roots(), IsEmpty()) << scene->path();
+      for (const GameObject* root : scene->roots())
+        EXPECT_THAT(root->name(), ::testing::AnyOf("Bare", "Tall")) << scene->path();
     }
     const std::string frame = std::to_string(world.time().frameCount);
     EXPECT_THAT(journal.lines, ElementsAre("FixedUpdate Good " + frame, "Update Good " + frame,
                                            "LateUpdate Good " + frame));
+  }
+}
+
+TEST_F(ContentTest, ProjectSettingsWithANumberTooLargeForADoubleAreALocatedError) {
+  Write("ProjectSettings", R"({"layers": {"8": "Domino"}, "tags": [1e400]})");
+  ProjectSettings settings;
+  try {
+    world.Get<AssetDatabase>()->LoadProjectSettings(settings);
+    ADD_FAILURE() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              File("ProjectSettings") +
+                  ": parse error at line 1, column 42: number overflow parsing '1e400'");
   }
 }
 

@@ -274,6 +274,8 @@ TEST(BuildSettings, ABadFileNamesTheFileAndLocationButNeverAValue) {
       {"bad token on line 3", "{\n  \"adsSdkKey\": \"" + kSdkKey + "\",\n  oops\n}",
        "line 3, column 3: not valid JSON"},
       {"bad first byte", "x\n{}", "line 1, column 1: not valid JSON"},
+      {"number too large for a double", "{\n  \"adsSdkKey\": 1e400}",
+       "line 2, column 20: a number too large to be read"},
       {"top level array", "[1]", "/: expected an object, found an array"},
       {"key missing", "{" + good + "}", "/adsSdkKey: expected a string, found nothing"},
       {"key a number", R"({"adsSdkKey": 5, )" + good + "}",

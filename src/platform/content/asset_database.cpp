@@ -1,9 +1,12 @@
 #include "platform/content/asset_database.h"
 
+#include <fmt/core.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "platform/content/fields.h"
+#include "platform/content/json_text.h"
 
 namespace Platform {
 
@@ -54,6 +57,19 @@ GameObject* LoadContext::ResolvePath(const std::string& path, const std::string&
   }
   if (!found) Fail(at, "no object " + path + " in this file");
   return found;
+}
+
+std::string LoadContext::PointerOf(const GameObject& object) const {
+  for (const GameObject* go = &object; go; go = go->parent()) {
+    auto it = pointers_.find(go);
+    if (it != pointers_.end()) return it->second;
+  }
+  return "";
+}
+
+std::string LoadContext::PointerOf(const Component& component) const {
+  auto it = pointers_.find(&component);
+  return it != pointers_.end() ? it->second : PointerOf(component.gameObject());
 }
 
 std::string DumpContext::PathOf(const GameObject& object) const {
@@ -114,15 +130,12 @@ json AssetDatabase::ReadJson(const std::string& path) const {
   if (!in) throw ContentError(file + ": cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
-  try {
-    return json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    const size_t bracket = what.find("] ");
-    if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
-      what = what.substr(bracket + 2);
-    throw ContentError(file + ": " + what);
-  }
+  JsonTextError error;
+  std::optional<json> doc = ParseJsonText(text.str(), &error);
+  if (!doc)
+    throw ContentError(fmt::format("{}: parse error at line {}, column {}: {}", file, error.line,
+                                   error.column, error.reason));
+  return std::move(*doc);
 }
 
 GameObject& AssetDatabase::Template(const std::string& path, LoadContext& from,
@@ -234,6 +247,7 @@ void AssetDatabase::LoadComponent(GameObject& go, const json& j, LoadContext& ct
     component =
         &go.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(made.release())));
   }
+  ctx.Record(*component, at);
   for (auto field = j.begin(); field != j.end(); ++field) {
     const std::string here = at + "/" + field.key();
     if (field.key() == "type") continue;
@@ -248,8 +262,21 @@ void AssetDatabase::LoadComponent(GameObject& go, const json& j, LoadContext& ct
   }
 }
 
+namespace {
+
+// How many levels of children an object has below it.
+int Height(const GameObject& go) {
+  int height = 0;
+  for (const GameObject* child : go.children()) height = std::max(height, 1 + Height(*child));
+  return height;
+}
+
+}  // namespace
+
 GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& at,
-                                       Scene& scene, GameObject* parent) {
+                                       Scene& scene, GameObject* parent, int depth) {
+  const std::string tooDeep = fmt::format("expected objects nested at most {} deep", kMaxDepth);
+  if (depth > kMaxDepth) ctx.Fail(at, tooDeep);
   if (!j.is_object()) ctx.Fail(at, "expected an object");
   static const std::set<std::string> kKeys{"name",      "tag",        "layer",    "active",
                                            "transform", "components", "children", "prefab"};
@@ -260,6 +287,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
   if (j.contains("prefab")) {
     if (!j["prefab"].is_string()) ctx.Fail(at + "/prefab", "expected a template path");
     GameObject& original = Template(j["prefab"].get<std::string>(), ctx, at + "/prefab");
+    if (depth + Height(original) > kMaxDepth) ctx.Fail(at + "/prefab", tooDeep);
     go = &world_.Clone(original);
     if (parent) {
       go->SetParent(parent, false);
@@ -272,6 +300,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
     go = &world_.CreateObjectInScene("GameObject", scene);
   }
 
+  ctx.Record(*go, at);
   if (j.contains("name")) {
     if (!j["name"].is_string()) ctx.Fail(at + "/name", "expected a string");
     go->SetName(j["name"].get<std::string>());
@@ -310,7 +339,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
       } else if (key == "scale") {
         Vec3 s;
         if (it.value().is_number()) {
-          const float k = it.value().get<float>();
+          const float k = detail::FloatFrom(it.value(), ctx, here + "/scale");
           s = {k, k, k};
         } else {
           Codec<Vec3>::Load(s, it.value(), ctx, here + "/scale");
@@ -333,7 +362,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
     const json& list = j["children"];
     if (!list.is_array()) ctx.Fail(at + "/children", "expected a list");
     for (size_t i = 0; i < list.size(); ++i)
-      BuildObject(list[i], ctx, at + "/children/" + std::to_string(i), scene, go);
+      BuildObject(list[i], ctx, at + "/children/" + std::to_string(i), scene, go, depth + 1);
   }
   return *go;
 }
@@ -350,6 +379,7 @@ void AssetDatabase::BuildScene(Scene& scene) {
     roots.push_back(&BuildObject(objects[i], ctx, "/objects/" + std::to_string(i), scene, nullptr));
   ctx.SetTopLevel(roots);
   ctx.ResolveDeferred();
+  if (sceneCheck_) sceneCheck_(scene, ctx);
 }
 
 void AssetDatabase::LoadProjectSettings(ProjectSettings& settings) {

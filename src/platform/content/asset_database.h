@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -55,9 +56,18 @@ class AssetDatabase : public Subsystem {
 
   // Reads and parses one content file; ContentError when it is missing or bad.
   nlohmann::json ReadJson(const std::string& path) const;
-  // Builds one object (and its children) described at `at` in the file.
+  // Objects nest at most this deep below their scene or template root, with
+  // what templates bring; deeper content is refused before it can exhaust the
+  // stack of the code that walks trees.
+  static constexpr int kMaxDepth = 64;
+  // Builds one object (and its children) described at `at` in the file, `depth`
+  // levels below the file's root.
   GameObject& BuildObject(const nlohmann::json& j, LoadContext& ctx, const std::string& at,
-                          Scene& scene, GameObject* parent);
+                          Scene& scene, GameObject* parent, int depth = 0);
+  // Runs on every scene once its objects are built and their references
+  // resolved, before any of them wakes; a ContentError from it refuses the scene.
+  using SceneCheck = std::function<void(const Scene& scene, LoadContext& ctx)>;
+  void SetSceneCheck(SceneCheck check) { sceneCheck_ = std::move(check); }
   // Fills a scene from assets/<scene path>.json; ContentError on bad content.
   void BuildScene(Scene& scene);
   void LoadProjectSettings(ProjectSettings& settings);
@@ -77,6 +87,7 @@ class AssetDatabase : public Subsystem {
   std::map<std::string, Ref<GameObject>> templates_;
   std::map<std::string, std::unique_ptr<DataAsset>> assets_;
   std::set<std::string> loading_;  // to refuse a template that contains itself
+  SceneCheck sceneCheck_;
 };
 
 // Scenes come from the content files.

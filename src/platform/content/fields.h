@@ -4,6 +4,11 @@
 // on instantiate and written to a dump. Included by the .cpp files that
 // describe their types.
 
+#include <fmt/core.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -42,11 +47,29 @@ struct Codec<bool> {
   static void Copy(bool& d, const bool& s, const Remap&) { d = s; }
 };
 
+namespace detail {
+// A number that a float holds: finite and within its range, so that the
+// conversion neither overflows nor turns into infinity.
+inline float FloatFrom(const json& j, LoadContext& ctx, const std::string& at) {
+  if (!j.is_number()) ctx.Fail(at, "expected a number");
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    ctx.Fail(at, "expected a number from -3.4e38 to 3.4e38");
+  return static_cast<float>(d);
+}
+}  // namespace detail
+
 template <>
 struct Codec<int> {
   static void Load(int& v, const json& j, LoadContext& ctx, const std::string& at) {
     if (!j.is_number_integer()) ctx.Fail(at, "expected a whole number");
-    v = j.get<int>();
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(kHigh)
+                          : j.get<std::int64_t>() >= kLow && j.get<std::int64_t>() <= kHigh;
+    if (!fits) ctx.Fail(at, "expected a whole number from -2147483648 to 2147483647");
+    v = static_cast<int>(j.get<std::int64_t>());
   }
   static json Dump(const int& v, const DumpContext&) { return v; }
   static void Copy(int& d, const int& s, const Remap&) { d = s; }
@@ -55,8 +78,7 @@ struct Codec<int> {
 template <>
 struct Codec<float> {
   static void Load(float& v, const json& j, LoadContext& ctx, const std::string& at) {
-    if (!j.is_number()) ctx.Fail(at, "expected a number");
-    v = j.get<float>();
+    v = detail::FloatFrom(j, ctx, at);
   }
   static json Dump(const float& v, const DumpContext&) { return v; }
   static void Copy(float& d, const float& s, const Remap&) { d = s; }
@@ -78,8 +100,7 @@ inline std::vector<float> Floats(const json& j, LoadContext& ctx, const std::str
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) ctx.Fail(at, expected);
   std::vector<float> out;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.Fail(at + "/" + std::to_string(i), "expected a number");
-    out.push_back(j[i].get<float>());
+    out.push_back(FloatFrom(j[i], ctx, at + "/" + std::to_string(i)));
   }
   return out;
 }
@@ -111,7 +132,17 @@ template <>
 struct Codec<Quat> {
   static void Load(Quat& v, const json& j, LoadContext& ctx, const std::string& at) {
     auto f = detail::Floats(j, ctx, at, 3, 4, "expected Euler angles [x, y, z] in degrees");
-    v = f.size() == 3 ? Euler({f[0], f[1], f[2]}) : Normalized(Quat{f[0], f[1], f[2], f[3]});
+    if (f.size() == 3) {
+      v = Euler({f[0], f[1], f[2]});
+      return;
+    }
+    // In double: the squares of large floats would overflow.
+    const double length = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] +
+                                    double(f[2]) * f[2] + double(f[3]) * f[3]);
+    // Below this a quaternion names no rotation at all.
+    if (length < 1e-5) ctx.Fail(at, "expected a rotation quaternion [x, y, z, w], not zero");
+    v = Quat{static_cast<float>(f[0] / length), static_cast<float>(f[1] / length),
+             static_cast<float>(f[2] / length), static_cast<float>(f[3] / length)};
   }
   static json Dump(const Quat& v, const DumpContext&) {
     const Vec3 e = ToEuler(v);
@@ -297,13 +328,43 @@ struct Codec<Signal<Args...>> {
   }
 };
 
-template <class C>
+namespace detail {
+
+inline void CheckRange(double v, const Range& r, bool whole, LoadContext& ctx,
+                       const std::string& at) {
+  const bool holds = (r.lowOpen ? v > r.low : v >= r.low) && (!r.bounded || v <= r.high);
+  if (holds) return;
+  const char* kind = whole ? "a whole number" : "a number";
+  if (r.bounded) ctx.Fail(at, fmt::format("expected {} from {} to {}", kind, r.low, r.high));
+  ctx.Fail(at, fmt::format("expected {} {} {}", kind, r.lowOpen ? "above" : "of at least", r.low));
+}
+
 template <class V>
-Fields<C>& Fields<C>::field(const char* name, V C::*member) {
+void CheckRange(const V& v, const Range& r, LoadContext& ctx, const std::string& at) {
+  if constexpr (std::is_same_v<V, int>) {
+    CheckRange(v, r, true, ctx, at);
+  } else if constexpr (std::is_same_v<V, float>) {
+    CheckRange(v, r, false, ctx, at);
+  } else if constexpr (std::is_same_v<V, Vec3>) {
+    const float parts[] = {v.x, v.y, v.z};
+    for (size_t i = 0; i < 3; ++i)
+      CheckRange(parts[i], r, false, ctx, at + "/" + std::to_string(i));
+  } else {
+    static_assert(std::is_same_v<V, float>, "a range applies to whole numbers, numbers and Vec3");
+  }
+}
+
+}  // namespace detail
+
+template <class C>
+template <class V, class Check>
+Fields<C>& Fields<C>::add(const char* name, V C::*member, Check check) {
   info_.fields.push_back(
       FieldInfo{name,
-                [member](Object& o, const json& j, LoadContext& ctx, const std::string& at) {
-                  Codec<V>::Load(static_cast<C&>(o).*member, j, ctx, at);
+                [member, check](Object& o, const json& j, LoadContext& ctx, const std::string& at) {
+                  V& value = static_cast<C&>(o).*member;
+                  Codec<V>::Load(value, j, ctx, at);
+                  check(value, j, ctx, at);
                 },
                 [member](const Object& o, const DumpContext& ctx) {
                   return Codec<V>::Dump(static_cast<const C&>(o).*member, ctx);
@@ -312,6 +373,35 @@ Fields<C>& Fields<C>::field(const char* name, V C::*member) {
                   Codec<V>::Copy(static_cast<C&>(d).*member, static_cast<const C&>(s).*member, r);
                 }});
   return *this;
+}
+
+template <class C>
+template <class V>
+Fields<C>& Fields<C>::field(const char* name, V C::*member) {
+  return add(name, member, [](V&, const json&, LoadContext&, const std::string&) {});
+}
+
+template <class C>
+template <class V>
+Fields<C>& Fields<C>::field(const char* name, V C::*member, Range range) {
+  return add(name, member, [range](V& v, const json&, LoadContext& ctx, const std::string& at) {
+    detail::CheckRange(v, range, ctx, at);
+  });
+}
+
+// Checked once every reference of the file is resolved, so it also holds for
+// references to objects further on.
+template <class C>
+template <class V, class T>
+Fields<C>& Fields<C>::field(const char* name, V C::*member, Needs<T>) {
+  static_assert(std::is_same_v<V, Ref<GameObject>>, "Needs applies to object references");
+  return add(name, member, [](V& v, const json& j, LoadContext& ctx, const std::string& at) {
+    if (!j.is_string()) return;
+    ctx.Defer([&v, &ctx, at, path = j.get<std::string>()] {
+      if (v && !v->template GetComponent<T>())
+        ctx.Fail(at, path + " has no " + std::string(T::kTypeName));
+    });
+  });
 }
 
 }  // namespace Platform

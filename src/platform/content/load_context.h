@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,9 @@
 namespace Platform {
 
 class World;
+class Object;
 class GameObject;
+class Component;
 class AssetDatabase;
 
 // A content error: which file, where in it (a JSON pointer) and what was expected.
@@ -38,6 +41,14 @@ class LoadContext {
   void Defer(std::function<void()> resolve) { deferred_.push_back(std::move(resolve)); }
   void ResolveDeferred();
 
+  // Where in the file each object and component entry was read, for checks
+  // that run once the whole file is built.
+  void Record(const Object& object, const std::string& at) { pointers_[&object] = at; }
+  // The pointer of the entry itself, or of the nearest recorded object above
+  // it (parts of a template copy have none of their own); "" for none.
+  std::string PointerOf(const GameObject& object) const;
+  std::string PointerOf(const Component& component) const;
+
   // The file's top-level objects: a scene's roots, or a template's one root.
   void SetTopLevel(std::vector<GameObject*> objects) { topLevel_ = std::move(objects); }
   GameObject* ResolvePath(const std::string& path, const std::string& at) const;
@@ -48,6 +59,7 @@ class LoadContext {
   std::string file_;
   std::vector<GameObject*> topLevel_;
   std::vector<std::function<void()>> deferred_;
+  std::map<const Object*, std::string> pointers_;
 };
 
 // What a dump needs: how to name an object another one refers to.

@@ -8,6 +8,24 @@
 
 namespace Platform {
 
+// The values a number field takes from content, beyond its kind; loading
+// refuses the others with a located message. A vector's limits hold for each
+// of its components.
+struct Range {
+  double low = 0;
+  double high = 0;
+  bool lowOpen = false;  // low itself is refused
+  bool bounded = false;  // high applies
+
+  static Range Above(double low) { return {low, 0, true, false}; }
+  static Range AtLeast(double low) { return {low, 0, false, false}; }
+  static Range Between(double low, double high) { return {low, high, false, true}; }
+};
+
+// A reference field whose object must carry a component of type T.
+template <class T>
+struct Needs {};
+
 // Builder handed to a type's Describe(): the one list of its fields.
 // field() is defined in fields.h, which only the describing .cpp includes.
 template <class C>
@@ -16,12 +34,20 @@ class Fields {
   explicit Fields(TypeInfo& info) : info_(info) {}
   template <class V>
   Fields& field(const char* name, V C::*member);
+  template <class V>
+  Fields& field(const char* name, V C::*member, Range range);
+  template <class V, class T>
+  Fields& field(const char* name, V C::*member, Needs<T> needs);
   Fields& method(const char* name, void (C::*fn)()) {
     info_.methods.push_back({name, [fn](Object& o) { (static_cast<C&>(o).*fn)(); }});
     return *this;
   }
 
  private:
+  // Loads with the field's codec, then runs check(value, ctx, at).
+  template <class V, class Check>
+  Fields& add(const char* name, V C::*member, Check check);
+
   TypeInfo& info_;
 };
 

@@ -6,8 +6,15 @@
 
 namespace Platform {
 
+namespace {
+// World units a collider's shape may reach from its object: far beyond any
+// level, well inside what the physics handles.
+constexpr double kMaxExtent = 1000;
+}  // namespace
+
 void Collider::Describe(Fields<Collider>& f) {
-  f.field("isTrigger", &Collider::isTrigger_).field("center", &Collider::center_);
+  f.field("isTrigger", &Collider::isTrigger_)
+      .field("center", &Collider::center_, Range::Between(-kMaxExtent, kMaxExtent));
 }
 
 Collider::~Collider() {
@@ -44,7 +51,9 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-void BoxCollider::Describe(Fields<BoxCollider>& f) { f.field("size", &BoxCollider::size_); }
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+  f.field("size", &BoxCollider::size_, Range::Between(0, kMaxExtent));
+}
 
 Collider::Shape BoxCollider::shape() const {
   Shape s;
@@ -59,7 +68,7 @@ void BoxCollider::SetSize(Vec3 size) {
 }
 
 void SphereCollider::Describe(Fields<SphereCollider>& f) {
-  f.field("radius", &SphereCollider::radius_);
+  f.field("radius", &SphereCollider::radius_, Range::Between(0, kMaxExtent));
 }
 
 Collider::Shape SphereCollider::shape() const {
@@ -75,9 +84,9 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
-  f.field("radius", &CapsuleCollider::radius_)
-      .field("height", &CapsuleCollider::height_)
-      .field("direction", &CapsuleCollider::direction_);
+  f.field("radius", &CapsuleCollider::radius_, Range::Between(0, kMaxExtent))
+      .field("height", &CapsuleCollider::height_, Range::Between(0, kMaxExtent))
+      .field("direction", &CapsuleCollider::direction_, Range::Between(0, 2));
 }
 
 Collider::Shape CapsuleCollider::shape() const {

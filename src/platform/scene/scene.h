@@ -18,6 +18,13 @@ struct SceneInfo {
   std::string path;
 };
 
+// A requested scene that could not be loaded, and the located message why.
+struct SceneLoadFailure {
+  SceneHandle handle;
+  std::string path;
+  std::string error;
+};
+
 // A loaded scene: its path and its root objects in file order. Objects of a
 // scene that is not live (still being built, or the hidden store of templates)
 // are never active, so none of their callbacks run.

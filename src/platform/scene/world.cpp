@@ -497,8 +497,10 @@ void World::FinishPendingLoads() {
     std::string error;
     const bool built = context_.scenes && context_.scenes->BuildScene(*this, scene, &error);
     if (!built) {
-      log().Error(context_.scenes ? error : "no scene source for " + load.path);
+      if (!context_.scenes) error = "no scene source for " + load.path;
+      log().Error(error);
       UnloadNow(scene);
+      sceneLoadFailed.Invoke(SceneLoadFailure{load.handle, load.path, error});
       continue;
     }
     if (load.mode == LoadSceneMode::Single) {

@@ -111,6 +111,9 @@ class World {
   Scene& CreateScene(const std::string& path, bool hidden = false);  // empty, live at once
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Signal<SceneInfo> sceneLoaded;
+  // Raised, after the error is logged, for a requested scene that is not loaded
+  // (missing or bad content); the scenes already loaded play on.
+  Signal<SceneLoadFailure> sceneLoadFailed;
 
   // Search in hierarchy order: scenes in load order, roots in file order, each
   // object before its descendants.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/json_text.h"
+
 namespace Platform {
 
 namespace {
@@ -49,18 +51,16 @@ std::optional<BuildSettings> BuildSettings::Load(const std::string& path, Log& l
   std::string text;
   if (!ReadAll(path, &text)) return fail(fmt::format("cannot read ({})", std::strerror(errno)));
 
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Only the position: the parser's own message quotes the text it choked
-    // on, which may be a key.
-    const size_t end = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-    const size_t lineStart = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
-    const size_t line = 1 + std::count(text.begin(), text.begin() + end, '\n');
-    const size_t column = lineStart == std::string::npos ? end + 1 : end - lineStart;
-    return fail(fmt::format("line {}, column {}: not valid JSON", line, column));
-  }
+  JsonTextError error;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text, &error);
+  // Only the position: the parser's own message quotes the text it choked on,
+  // which may be a key.
+  if (!parsed)
+    return fail(fmt::format("line {}, column {}: {}", error.line, error.column,
+                            error.kind == JsonTextError::Kind::NumberTooLarge
+                                ? "a number too large to be read"
+                                : "not valid JSON"));
+  const nlohmann::json& doc = *parsed;
 
   auto expected = [&](const std::string& pointer, const char* what,
                       const nlohmann::json* found) -> std::optional<BuildSettings> {
