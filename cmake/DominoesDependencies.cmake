@@ -21,15 +21,7 @@ find_package(fmt REQUIRED)
 # source file may define STB_*_IMPLEMENTATION.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
-# The UI font comes from the system; the path is baked into the targets that draw text.
-find_file(DOMINOES_FONT_FILE
-  NAMES DejaVuSans.ttf
-  PATHS /usr/share/fonts /usr/local/share/fonts
-  PATH_SUFFIXES truetype/dejavu dejavu
-  DOC "TrueType font for the game's text (fonts-dejavu-core)")
-if(NOT DOMINOES_FONT_FILE)
-  message(FATAL_ERROR "DejaVuSans.ttf not found: install fonts-dejavu-core (scripts/setup does)")
-endif()
+include(DominoesFont)
 
 macro(dominoes_find_gfx_dependencies)
   find_package(SDL2 REQUIRED)

@@ -10,6 +10,7 @@
 #include "app/headless_runner.h"
 #include "app/level_watch.h"
 #include "app/sound.h"
+#include "app/tick_pace.h"
 #include "app/touch_feed.h"
 #include "app/window_events.h"
 #include "app/world_dump.h"
@@ -25,15 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game always steps 1/60 s at a time, as in headless runs, so a run recorded in the
-// window plays back the same anywhere; the display only decides how many steps a frame
-// shows.
-constexpr double kTick = 1.0 / 60.0;
-// A frame a little early still takes its step, so a 60 Hz display's jitter does not
-// alternate between frames with no step and frames with two.
-constexpr double kEarly = 0.25 * kTick;
-// A stall (a dragged window, a breakpoint) is not caught up with a burst of steps.
-constexpr int kMostTicksAFrame = 6;
+constexpr double kTick = TickPace::kTick;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -78,7 +71,7 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
   const bool measuring = options.frames.has_value();
   std::vector<double> cpu, gpu;
   long tick = 0;
-  double owed = 0;  // real time not yet stepped
+  TickPace pace;
   int width = 0, height = 0, pointWidth = 0, pointHeight = 0;
   auto last = Clock::now();
 
@@ -110,10 +103,7 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
 
     const double elapsed = Seconds(start - last);
     last = start;
-    owed = events.minimised() ? 0 : std::min(owed + elapsed, kMostTicksAFrame * kTick);
-    int steps = 0;
-    while (owed - steps * kTick > kTick - kEarly) ++steps;
-    owed -= steps * kTick;
+    const int steps = pace.Take(elapsed, events.minimised());
     world.input().SetScreenSize(width, height);
     for (int i = 0; i < steps; ++i, ++tick) {
       touches->BeforeTick(tick);

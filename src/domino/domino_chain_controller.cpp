@@ -1,5 +1,6 @@
 #include "domino/domino_chain_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "domino/domino_asset.h"
@@ -73,15 +74,22 @@ int DominoChainController::claimedSlotCount() const {
 }
 
 bool DominoChainController::anyDroppingDomino() const {
-  for (const auto& d : dominos)
-    if (d && d->dropping) return true;
-  return false;
+  falling_.erase(std::remove_if(falling_.begin(), falling_.end(),
+                                [](const Ref<DominoController>& d) { return !d || !d->dropping; }),
+                 falling_.end());
+  return !falling_.empty();
 }
 
 bool DominoChainController::anyBrokenDomino() const {
-  for (const auto& d : dominos)
-    if (d && d->isBroken) return true;
-  return false;
+  broken_.erase(std::remove_if(broken_.begin(), broken_.end(),
+                               [](const Ref<DominoController>& d) { return !d; }),
+                broken_.end());
+  return !broken_.empty();
+}
+
+void DominoChainController::DominoFalls(DominoController& domino) {
+  falling_.push_back(&domino);
+  broken_.push_back(&domino);
 }
 
 namespace {
@@ -135,6 +143,8 @@ bool DominoChainController::BeginLayout(Layout& layout) {
                         "(any, hand-placed dominoes, generated slots); it is left empty");
     dominos.clear();
     squares.clear();
+    falling_.clear();
+    broken_.clear();
     return false;
   }
   layout.handPlaced = root.GetChild(1);
@@ -143,6 +153,8 @@ bool DominoChainController::BeginLayout(Layout& layout) {
     world().DestroyImmediate(*layout.generated->GetChild(0));
   dominos.clear();
   squares.clear();
+  falling_.clear();
+  broken_.clear();
   return true;
 }
 
@@ -278,6 +290,9 @@ float DominoChainController::ResetDomino(float starts) {
     }
   }
   dominos = standing;
+  // Every domino that fell has left the list.
+  falling_.clear();
+  broken_.clear();
   for (const auto& d : fallen) {
     starts += 0.1f;
     StartCoroutine(d->ResetSlot(starts));

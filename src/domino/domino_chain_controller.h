@@ -14,6 +14,7 @@ class SpriteShape;
 class DominoAsset;
 class DominoController;
 class DominoSlotController;
+class LevelController;
 
 // Evaluates a chain's planar spline laid onto the ground plane.
 struct SplineEx {
@@ -54,6 +55,8 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   bool lastEditMode = false;
   Platform::Signal<int> OnDominoSetted;
   Platform::Signal<> OnDropDomino;
+  // The level monitor that watches this chain, set when it finds the chain.
+  Platform::Ref<LevelController> levelController;
 
   int dominoCount() const { return static_cast<int>(dominos.size()); }
   int slotCount() const { return static_cast<int>(squares.size()); }
@@ -69,6 +72,9 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   void SetDominos();
   void SetDomino(DominoController& dominoController, DominoSlotController& dominoSlotController);
   void DominoDropped();
+  // Told by a domino of this chain as it starts to fall, so that the two
+  // questions above look at the few that fell since, not at every domino.
+  void DominoFalls(DominoController& domino);
   float ResetDomino(float starts);
 
   void Start() override;
@@ -80,4 +86,9 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   DominoSlotController& MakeSlot(Platform::Vec3 position, Platform::Quat rotation,
                                  Platform::Quat dominoRotation, Platform::GameObject& parent);
   bool LayoutChanged();
+
+  // Of the dominoes in `dominos`: those that may still be falling, and those
+  // that have fallen; entries that are done or gone are dropped when asked.
+  mutable std::vector<Platform::Ref<DominoController>> falling_;
+  mutable std::vector<Platform::Ref<DominoController>> broken_;
 };

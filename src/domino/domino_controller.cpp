@@ -168,9 +168,15 @@ void DominoController::DropDomino(Vec3 playerPos, float speed) {
   } else if (Quillfen::Core::GameController::instance) {
     Quillfen::Core::GameController::instance->AddHardCurrency(1);
   }
-  if (auto* chain = gameObject().GetComponentInParent<DominoChainController>(true))
+  auto* chain = gameObject().GetComponentInParent<DominoChainController>(true);
+  if (chain) {
+    chain->DominoFalls(*this);
     chain->DominoDropped();
-  if (auto* level = world().FindObjectOfType<LevelController>()) level->CheckDominosCompleted();
+  }
+  // The chain knows its level monitor; a domino outside every chain searches for it.
+  LevelController* level = chain ? chain->levelController.get() : nullptr;
+  if (!level) level = world().FindObjectOfType<LevelController>();
+  if (level) level->CheckDominosCompleted();
 }
 
 void DominoController::OnCollisionEnter(const Collision& collision) {

@@ -26,8 +26,10 @@ void LevelController::Describe(Fields<LevelController>& f) {
 
 void LevelController::Awake() {
   dominoChainControllers.clear();
-  for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>())
+  for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>()) {
     dominoChainControllers.push_back(chain);
+    chain->levelController = this;
+  }
 }
 
 void LevelController::Update() {

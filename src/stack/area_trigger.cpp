@@ -29,11 +29,14 @@ void AreaTrigger::OnTriggerEnter(Collider& other) {
   timer = 1;
   if (showProgressUI && progressUI) progressUI->SetActive(true);
   inArea = true;
+  PauseUpdates(false);
   OnEnter.Invoke(other);
 }
 
 void AreaTrigger::Update() {
-  if (!inArea || timer <= 0) return;
+  // Idle until the next accepted entry, which is what sets a stay going: a level
+  // of standing dominoes costs nothing here.
+  if (!inArea || timer <= 0) return PauseUpdates(true);
   timer -= world().time().deltaTime;
   if (fillImage) fillImage->SetFillAmount(timer);
   if (timer <= 0) {

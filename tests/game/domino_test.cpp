@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "core/game_controller.h"
 #include "core/one_point_controller.h"
 #include "domino/domino_chain_controller.h"
@@ -115,4 +117,28 @@ TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurv
   Frames(1);
   EXPECT_GT(chain.slotCount(), slots);
   EXPECT_EQ(generated->childCount(), 2 * chain.slotCount());
+}
+
+// The chain answers from the dominoes that fell, so a fall that ends, a fallen
+// domino that is destroyed and the clearing of the fallen ones must all show.
+TEST_F(DominoTest, AChainReportsFallingAndFallenDominoesUntilTheyEndOrGo) {
+  BootToLevel({{"onboardstep", 5}});
+  SetDominoes(3);
+  DominoChainController& red = chain();
+  EXPECT_FALSE(red.anyDroppingDomino());
+  EXPECT_FALSE(red.anyBrokenDomino());
+  Ref<DominoController> first = red.dominos[0];
+  Ref<DominoController> second = red.dominos[1];
+  first->DropDomino({0, 0, -20}, 0.2f);
+  second->DropDomino({0, 0, -20}, 5);
+  EXPECT_TRUE(red.anyDroppingDomino());
+  Seconds(0.5f);
+  EXPECT_FALSE(first->dropping);
+  EXPECT_TRUE(red.anyDroppingDomino());  // the second is still falling
+  world().DestroyImmediate(second->gameObject());
+  EXPECT_FALSE(red.anyDroppingDomino());
+  EXPECT_TRUE(red.anyBrokenDomino());  // the first lies there
+  red.ResetDomino(0);
+  EXPECT_FALSE(red.anyBrokenDomino());
+  EXPECT_EQ(std::count(red.dominos.begin(), red.dominos.end(), first), 0);
 }

@@ -455,7 +455,7 @@ TEST_F(PhysicsTest, KinematicFlagAndConstraintsChangeAtRunTime) {
 struct TeleportCase {
   const char* name;
   Body body;
-  bool moveParent;  // else the object itself
+  enum How { Itself, ItsParent, NewParent } how;
 };
 
 class Teleport : public PhysicsTest, public testing::WithParamInterface<TeleportCase> {};
@@ -466,20 +466,29 @@ TEST_P(Teleport, SettingTheTransformMovesTheBody) {
   GameObject& holder = world_.CreateObject("Holder");
   GameObject& box = Box("Box", Vec3::Zero(), c.body, false, Vec3::One(), &holder);
   Tick(3);
-  (c.moveParent ? holder : box).transform().SetPosition({5, 0, 0});
+  if (c.how == TeleportCase::NewParent) {
+    GameObject& there = world_.CreateObject("There");
+    there.transform().SetPosition({5, 0, 0});
+    box.SetParent(&there, false);
+  } else {
+    (c.how == TeleportCase::ItsParent ? holder : box).transform().SetPosition({5, 0, 0});
+  }
   Tick();
   EXPECT_TRUE(Approx(Rb(box).position(), {5, 0, 0}));
   EXPECT_TRUE(Approx(box.transform().position(), {5, 0, 0}));
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, Teleport,
-                         testing::Values(TeleportCase{"Dynamic", Body::Dynamic, false},
-                                         TeleportCase{"Frozen", Body::Frozen, false},
-                                         TeleportCase{"Kinematic", Body::Kinematic, false},
-                                         TeleportCase{"KinematicChildOfAMovedParent",
-                                                      Body::Kinematic, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Teleport,
+    testing::Values(
+        TeleportCase{"Dynamic", Body::Dynamic, TeleportCase::Itself},
+        TeleportCase{"Frozen", Body::Frozen, TeleportCase::Itself},
+        TeleportCase{"Kinematic", Body::Kinematic, TeleportCase::Itself},
+        TeleportCase{"KinematicChildOfAMovedParent", Body::Kinematic, TeleportCase::ItsParent},
+        TeleportCase{"FrozenChildOfAMovedParent", Body::Frozen, TeleportCase::ItsParent},
+        TeleportCase{"FrozenPutUnderAnotherParent", Body::Frozen, TeleportCase::NewParent}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, TeleportedSleepingBodyWakesAndFallsFromThere) {
   Ground();
@@ -644,6 +653,46 @@ TEST_F(PhysicsTest, ChangingTheMatrixTakesEffectAtTheNextStep) {
   settings.SetLayersCollide(8, 9, true);
   Tick();
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
+}
+
+TEST_F(PhysicsTest, AnObjectMovedToAnotherLayerPairsByItFromTheNextStep) {
+  world_.settings().SetLayersCollide(8, 9, false);
+  GameObject& area = Box("Area", Vec3::Zero(), Body::Static, true);
+  area.SetLayer(9);
+  GameObject& box = Box("Box", {0.5f, 0, 0}, Body::Frozen);
+  box.SetLayer(8);
+  Tick(3);
+  ASSERT_THAT(Lines(area), IsEmpty());
+  box.SetLayer(10);
+  Tick();
+  EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", step())));
+}
+
+// A domino's dwell area is a trigger on a frozen body that excludes every layer
+// but the player's: it meets a body on that layer and nothing else around it.
+TEST_F(PhysicsTest, ATriggerMeetsNoneOfTheLayersItExcludes) {
+  GameObject& area = Box("Area", Vec3::Zero(), Body::Frozen, true, {3, 2, 3});
+  area.SetLayer(3);
+  area.GetComponent<BoxCollider>()->SetExcludeLayers(~(1u << 6));
+  // Each overlaps the area and nothing else.
+  GameObject& player = Box("Player", {1.2f, 0, 0}, Body::Dynamic);
+  player.SetLayer(6);
+  GameObject& neighbour = Box("Neighbour", {-1, 0, 0}, Body::Frozen);
+  neighbour.SetLayer(3);
+  GameObject& ground = Box("Ground", {0, -1.4f, 0}, Body::Static);
+  GameObject& slot = Box("Slot", {-1, 0, 1.2f}, Body::Static, true);
+  Tick();
+  EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Player", step())));
+  EXPECT_THAT(Lines(player), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(neighbour), IsEmpty());
+  EXPECT_THAT(Lines(ground), IsEmpty());
+  EXPECT_THAT(Lines(slot), IsEmpty());
+  // Changed at run time, it meets them all from the next step on.
+  area.GetComponent<BoxCollider>()->SetExcludeLayers(0);
+  Tick();
+  EXPECT_THAT(Lines(neighbour), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(ground), ElementsAre(At("enter", "Area", step())));
+  EXPECT_THAT(Lines(slot), ElementsAre(At("enter", "Area", step())));
 }
 
 // ---------------------------------------------------------------- callbacks that end things

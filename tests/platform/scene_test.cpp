@@ -143,6 +143,32 @@ TEST_F(SceneTest, ADisabledComponentGetsNoCallbacksAndStartsOnlyOnce) {
                           "OnEnable B 2", "Start B 3", "Update A 3", "Update B 3"));
 }
 
+TEST_F(SceneTest, APausedUpdateResumesInItsPlaceFromTheNextFramePhase) {
+  Recorder& a = Make("A");
+  Recorder& b = Make("B");
+  Make("C");
+  Frame();
+  b.PauseUpdates(true);
+  a.PauseUpdates(true);
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.Only({"Update"}), ElementsAre("Update C 2"));
+  // Resumed from inside a fixed step: the same frame's Update calls it, in its place.
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (r.gameObject().name() == "C" && callback == "FixedUpdate") b.PauseUpdates(false);
+  };
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.Only({"Update"}), ElementsAre("Update B 3", "Update C 3"));
+  // Enabling again resumes it, at the end as any enabled component.
+  journal.hook = nullptr;
+  a.SetEnabled(false);
+  a.SetEnabled(true);
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.Only({"Update"}), ElementsAre("Update B 4", "Update C 4", "Update A 4"));
+}
+
 TEST_F(SceneTest, AnInactiveObjectWakesOnlyWhenActivated) {
   GameObject& parent = world.CreateObject("P");
   parent.SetActive(false);

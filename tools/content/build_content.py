@@ -23,6 +23,18 @@ PLAYER_CAMERA_OFFSET = (0, 15, -7.5)
 PLAYER_CAMERA_PITCH = 55
 
 
+def layer_index(name):
+    """The index of a named layer in the project settings (which this script does not write)."""
+    with open(os.path.join(ROOT, "ProjectSettings.json")) as f:
+        layers = json.load(f)["layers"]
+    return next(int(i) for i, n in layers.items() if n == name)
+
+
+def only_layer(name):
+    """A trigger's excludeLayers that leave it meeting the one layer: every other bit, as an int32."""
+    return ~(1 << layer_index(name))
+
+
 def write(path, doc):
     full = os.path.join(ROOT, path + ".json")
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -102,7 +114,9 @@ def domino_template():
         [c("Rigidbody", useGravity=False, constraints=126),
          # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
-         c("BoxCollider", isTrigger=True, center=[0, h / 2, 0], size=[1.3, h, 1.3]),
+         # The dwell area is for the player alone: it never pairs with the neighbours it overlaps.
+         c("BoxCollider", isTrigger=True, excludeLayers=only_layer("Player"), center=[0, h / 2, 0],
+           size=[1.3, h, 1.3]),
          c("PlayerStackObject",
            # Carried a size smaller, so a full stack on the back does not hide the character.
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,

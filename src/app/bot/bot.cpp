@@ -45,7 +45,9 @@ std::vector<std::vector<int>> Lines(const std::vector<SlotView>& slots) {
   std::map<int, std::vector<int>> byChain;
   for (size_t i = 0; i < slots.size(); ++i) byChain[slots[i].chain].push_back(static_cast<int>(i));
   std::vector<std::vector<int>> lines;
-  for (const auto& [chain, members] : byChain) {
+  for (const auto& entry : byChain) {
+    // A named reference, not a structured binding: clang 14 (the web's) cannot capture those.
+    const std::vector<int>& members = entry.second;
     std::vector<bool> used(members.size(), false);
     auto near = [&](size_t a, size_t b) {
       return Distance(slots[static_cast<size_t>(members[a])].position,

@@ -14,6 +14,7 @@ constexpr double kMaxExtent = 1000;
 
 void Collider::Describe(Fields<Collider>& f) {
   f.field("isTrigger", &Collider::isTrigger_)
+      .field("excludeLayers", &Collider::excludeLayers_)
       .field("center", &Collider::center_, Range::Between(-kMaxExtent, kMaxExtent));
 }
 
@@ -37,6 +38,12 @@ void Collider::Changed() {
 void Collider::SetTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
+  Changed();
+}
+
+void Collider::SetExcludeLayers(uint32_t layers) {
+  if (excludeLayers() == layers) return;
+  excludeLayers_ = static_cast<int>(layers);
   Changed();
 }
 

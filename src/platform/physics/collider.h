@@ -52,6 +52,11 @@ class Collider : public Reflect<Collider> {
 
   bool isTrigger() const { return isTrigger_; }
   void SetTrigger(bool trigger);
+  // A trigger never meets colliders on these layers (bit i: layer i), whatever
+  // the layer matrix allows; solid colliders follow their layer alone.
+  // Kept as a signed int, as the content writes it.
+  uint32_t excludeLayers() const { return static_cast<uint32_t>(excludeLayers_); }
+  void SetExcludeLayers(uint32_t layers);
   // Centre of the shape in the object's local space.
   Vec3 center() const { return center_; }
   void SetCenter(Vec3 center);
@@ -70,6 +75,7 @@ class Collider : public Reflect<Collider> {
   friend class Physics;
 
   bool isTrigger_ = false;
+  int excludeLayers_ = 0;
   Vec3 center_;
 
   uint64_t order_ = 0;  // creation order, which orders the events

@@ -28,9 +28,11 @@ struct PhysicsCollider {
   Collider* collider = nullptr;  // null once unregistered
   uint64_t order = 0;            // the collider's creation order
   uint64_t serial = 0;           // this registration's, to tell a re-enabled collider apart
+  size_t slot = 0;               // in the list of all colliders
   PhysicsBody* body = nullptr;   // null: static
   bool onBodyObject = false;     // lives on its body's own object, so follows it
   bool trigger = false;
+  uint32_t exclude = 0;  // of a trigger: the layers it never meets
   std::unique_ptr<btCollisionShape> shape;
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
   std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
@@ -43,7 +45,7 @@ struct PhysicsCollider {
   int64_t changedStep = -1;  // it moved or was rebuilt in this step
   int64_t testedStep = -1;   // a trigger tested against all it overlaps in this step
   bool queued = false;       // waits to be rebuilt at the next step
-  int watchIndex = -1;       // in the colliders whose transforms are looked at each step
+  bool watched = false;      // static, or off its body's object: its own transform counts
   // What it touches or overlaps, as the last events left it.
   struct Link {
     PhysicsCollider* other;
@@ -62,6 +64,8 @@ struct PhysicsBody {
   bool kinematic = false;
   bool frozen = false;
   bool targetApplied = false;  // a move this step, to show in the transform
+  int awakeIndex = -1;         // of a kinematic body, among those Bullet sees move
+  size_t slot = 0;             // in the list of all bodies
   int layer = 0;
   uint64_t version = 0;
   int64_t changedStep = -1;  // awake, moved or rebuilt in this step
@@ -113,9 +117,10 @@ class Physics::Impl {
   void Step(float dt);
 
  private:
-  // Which pairs Bullet considers at all: the layer matrix, one body never with
-  // itself, triggers only with a Rigidbody on one side, solids only where one
-  // side can be pushed or a kinematic body sweeps into a frozen one.
+  // Which pairs Bullet considers at all: the layer matrix and the layers a
+  // trigger excludes, one body never with itself, triggers only with a
+  // Rigidbody on one side, solids only where one side can be pushed or a
+  // kinematic body sweeps into a frozen one.
   struct PairFilter : btOverlapFilterCallback {
     explicit PairFilter(const ProjectSettings& s) : settings(s) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -146,11 +151,29 @@ class Physics::Impl {
                                 btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
   };
+  // Bullet's world holds only the bodies it simulates. Everything else (static
+  // colliders, triggers, frozen and kinematic bodies) has just a broadphase
+  // proxy, so the world's loops over its objects cost nothing for what rests;
+  // the kinematic bodies that move are handed to the two loops that need them.
+  struct DynamicsWorld : btDiscreteDynamicsWorld {
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* config,
+                  const std::vector<PhysicsBody*>& awake)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), awakeKinematic(awake) {}
+    void saveKinematicState(btScalar dt) override;
+    void updateAabbs() override;
+    const std::vector<PhysicsBody*>& awakeKinematic;
+  };
   struct PairLess {
     bool operator()(const Pair& x, const Pair& y) const;
   };
   enum class EventKind { TriggerExit, TriggerEnter, CollisionEnter };
 
+  // Into and out of Bullet: the world for a body it simulates, a bare proxy
+  // for any other object.
+  void Enter(btCollisionObject& o, bool simulated, int group, int mask);
+  void Leave(btCollisionObject& o);
+  void SetAwake(PhysicsBody& b, bool awake);
   void ProcessPending();
   void Detach(PhysicsCollider& c);
   void Attach(PhysicsCollider& c);
@@ -159,6 +182,9 @@ class Physics::Impl {
   void Moved(PhysicsBody& b);
   PhysicsBody* FindBody(const Collider& collider) const;
   void TakeInTransforms();
+  void TakeIn(GameObject& object);
+  void TakeIn(PhysicsBody& b);
+  void TakeIn(PhysicsCollider& c);
   void ApplyTargets();
   void WriteBack();
   void FollowBody(PhysicsBody& b);
@@ -168,7 +194,6 @@ class Physics::Impl {
   bool Changed(const btCollisionObject& o) const;
   void WakeAround(const btCollisionObject& o, const btVector3& oldMin, const btVector3& oldMax);
   void Requeue(PhysicsBody& b);
-  void Watch(PhysicsCollider& c, bool watch);
   void FindPairs();
   Pair Ordered(PhysicsCollider* a, PhysicsCollider* b, bool trigger) const;
   void Link(const Pair& p);
@@ -190,7 +215,8 @@ class Physics::Impl {
   Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld dynamics_;
+  std::vector<PhysicsBody*> awakeKinematic_;  // not ISLAND_SLEEPING to Bullet
+  DynamicsWorld dynamics_;
   btEmptyShape noShape_;  // for a body without solid colliders
   btVector3 gravity_;
 
@@ -200,15 +226,16 @@ class Physics::Impl {
   std::vector<PhysicsBody*> pendingBodies_;
   std::vector<PhysicsCollider*> pendingColliders_;
   std::vector<PhysicsBody*> targets_;
-  std::vector<PhysicsCollider*> watched_;  // static ones, and those off their body's object
   uint64_t lastOrder_ = 0;
   uint64_t serial_ = 0;
-  bool anyGone_ = false;  // a record waits to be dropped
+  std::vector<PhysicsBody*> goneBodies_;  // records to drop at the next step
+  std::vector<PhysicsCollider*> goneColliders_;
   int64_t step_ = 0;
   double time_ = 0;  // simulated seconds
   std::array<uint32_t, 32> layerMatrix_;
 
   // Scratch of one step, kept to reuse the memory.
+  std::vector<Ref<GameObject>> changedObjects_;
   std::vector<PhysicsBody*> changedBodies_;
   std::vector<PhysicsCollider*> changedColliders_;
   std::vector<PhysicsBody*> written_;

@@ -11,6 +11,8 @@ World& Component::world() const { return gameObject_->world(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
+void Component::PauseUpdates(bool paused) { world().PauseUpdates(*this, paused); }
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -28,6 +28,11 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // A component whose Update has nothing to do steps out of the frame's calls
+  // until it resumes them, keeping its place in their order; a resume counts
+  // from the next time the frame callbacks run. Enabling it again resumes it.
+  void PauseUpdates(bool paused);
+
   // The routine belongs to this component and ends when its object is
   // deactivated or destroyed.
   RoutineId StartCoroutine(Routine routine);
@@ -56,6 +61,9 @@ class Component : public Object {
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   int slots_[3] = {-1, -1, -1};  // places in the world's update lists
+  uint64_t listOrder_ = 0;       // when it joined them, which orders the calls
+  bool updatesPaused_ = false;
+  bool resumeQueued_ = false;
 };
 
 }  // namespace Platform

@@ -36,6 +36,16 @@ bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
   return false;
 }
 
+void GameObject::NoteChanged() {
+  if (!changeNoted_) world_.NoteChanged(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  NoteChanged();
+}
+
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   assert(!(parent && parent->IsDescendantOf(*this)) && "an object cannot be its own ancestor");

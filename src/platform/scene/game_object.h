@@ -28,7 +28,7 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -118,6 +118,8 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   Component& Attach(std::unique_ptr<Component> component);
+  // Tells the world that its transform, parent or layer was set.
+  void NoteChanged();
 
   World& world_;
   std::string name_;
@@ -127,6 +129,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   bool dying_ = false;
+  bool changeNoted_ = false;  // in the world's list of changed objects
   size_t storeIndex_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -57,6 +57,11 @@ void Transform::Rotate(Vec3 eulerDegrees, Space space) {
   }
 }
 
+void Transform::Touch() {
+  ++version_;
+  owner_.NoteChanged();
+}
+
 uint64_t Transform::HierarchyVersion() const {
   uint64_t sum = version_;
   for (const Transform* t = parent(); t; t = t->parent()) sum += t->version_;

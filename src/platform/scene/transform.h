@@ -53,11 +53,11 @@ class Transform {
   void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
 
   // Grows whenever this transform or one of its ancestors is set, so the
-  // physics can tell a teleport from its own motion without notifications.
+  // physics can tell a teleport from its own motion.
   uint64_t HierarchyVersion() const;
 
  private:
-  void Touch() { ++version_; }
+  void Touch();
 
   friend class World;
   GameObject& owner_;

@@ -118,19 +118,53 @@ void World::RunPendingStarts() {
 }
 
 void World::RunList(int list, void (Component::*callback)()) {
-  std::vector<Component*>& entries = lists_[list];
+  if (list == 0 && !resumed_.empty()) TakeUpResumed();
+  std::vector<ListEntry>& entries = lists_[list];
   const size_t count = entries.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = entries[i];
+    Component* c = entries[i].component;
     if (c && c->started_) (c->*callback)();
   }
   size_t kept = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i]) continue;
-    entries[i]->slots_[list] = static_cast<int>(kept);
+    if (!entries[i].component) continue;
+    entries[i].component->slots_[list] = static_cast<int>(kept);
     entries[kept++] = entries[i];
   }
   entries.resize(kept);
+}
+
+void World::PauseUpdates(Component& c, bool paused) {
+  if (c.updatesPaused_ == paused) return;
+  c.updatesPaused_ = paused;
+  if (paused) {
+    if (c.slots_[0] >= 0) lists_[0][static_cast<size_t>(c.slots_[0])].component = nullptr;
+    c.slots_[0] = -1;
+    return;
+  }
+  if (!c.live_ || c.resumeQueued_ || !(c.Type().callbacks & kCallsUpdate)) return;
+  c.resumeQueued_ = true;
+  resumed_.emplace_back(&c);
+}
+
+// Back where they were: the list stays in the order its components joined it.
+void World::TakeUpResumed() {
+  std::vector<ListEntry>& entries = lists_[0];
+  const size_t before = entries.size();
+  for (const Ref<Component>& ref : resumed_) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->resumeQueued_ = false;
+    if (!c->live_ || c->updatesPaused_ || c->slots_[0] >= 0) continue;
+    entries.push_back({c, c->listOrder_});
+  }
+  resumed_.clear();
+  auto earlier = [](const ListEntry& a, const ListEntry& b) { return a.order < b.order; };
+  std::sort(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(), earlier);
+  std::inplace_merge(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before),
+                     entries.end(), earlier);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].component) entries[i].component->slots_[0] = static_cast<int>(i);
 }
 
 void World::FinishFrame() {
@@ -214,10 +248,12 @@ void World::EnableComponent(Component& c) {
   c.live_ = true;
   const unsigned calls = c.Type().callbacks;
   const unsigned bits[3] = {kCallsUpdate, kCallsFixedUpdate, kCallsLateUpdate};
+  c.updatesPaused_ = false;
+  c.listOrder_ = ++lastListOrder_;
   for (int k = 0; k < 3; ++k) {
     if (!(calls & bits[k])) continue;
     c.slots_[k] = static_cast<int>(lists_[k].size());
-    lists_[k].push_back(&c);
+    lists_[k].push_back({&c, c.listOrder_});
   }
   if (!c.started_) pendingStarts_.push_back(&c);
   c.OnEnable();
@@ -227,7 +263,7 @@ void World::DisableComponent(Component& c) {
   c.live_ = false;
   for (int k = 0; k < 3; ++k) {
     if (c.slots_[k] < 0) continue;
-    lists_[k][static_cast<size_t>(c.slots_[k])] = nullptr;
+    lists_[k][static_cast<size_t>(c.slots_[k])].component = nullptr;
     c.slots_[k] = -1;
   }
   c.OnDisable();
@@ -268,7 +304,28 @@ GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
   return go;
 }
 
+void World::NoteChanged(GameObject& go) {
+  if (!watchChanges_) return;
+  go.changeNoted_ = true;
+  changed_.emplace_back(&go);
+}
+
+void World::TakeChanged(std::vector<Ref<GameObject>>& out) {
+  out.clear();
+  for (const Ref<GameObject>& ref : changed_) {
+    GameObject* go = ref.get();
+    if (!go) continue;
+    bool below = false;
+    for (const GameObject* p = go->parent_; p && !below; p = p->parent_) below = p->changeNoted_;
+    if (!below) out.push_back(ref);
+  }
+  for (const Ref<GameObject>& go : changed_)
+    if (go) go->changeNoted_ = false;
+  changed_.clear();
+}
+
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {
+  go.NoteChanged();
   go.parent_ = parent;
   std::vector<GameObject*>& list = parent ? parent->children_ : scene->roots_;
   if (index < 0 || index > static_cast<int>(list.size())) {

@@ -162,6 +162,13 @@ class World {
     return nullptr;
   }
 
+  // The objects whose transform, parent or layer was set since the last call,
+  // each once, and none that lies below another one listed; kept only after
+  // WatchChanges (the physics asks for them, so that it looks at what moved
+  // instead of at everything it holds).
+  void WatchChanges() { watchChanges_ = true; }
+  void TakeChanged(std::vector<Ref<GameObject>>& out);
+
   // For loaders and the template store.
   void Register(Object& object);
   void Unregister(Object& object);
@@ -175,6 +182,7 @@ class World {
   friend class GameObject;
   friend class Component;
 
+  void NoteChanged(GameObject& object);
   void Store(std::unique_ptr<GameObject> object);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
   void DetachFromParent(GameObject& object);
@@ -189,6 +197,8 @@ class World {
   void OnComponentAdded(GameObject& object, Component& component);
   void RunPendingStarts();
   void RunList(int list, void (Component::*callback)());
+  void PauseUpdates(Component& component, bool paused);
+  void TakeUpResumed();
   void FinishPendingLoads();
   void UnloadNow(Scene& scene);
   void FinishFrame();
@@ -201,6 +211,8 @@ class World {
   Input input_;
   ProjectSettings settings_;
   RoutineScheduler routines_;
+  std::vector<Ref<GameObject>> changed_;
+  bool watchChanges_ = false;
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
@@ -216,7 +228,15 @@ class World {
   std::vector<PendingLoad> pendingLoads_;
   std::vector<Ref<GameObject>> pendingDestroy_;
 
-  std::vector<Component*> lists_[3];  // update, fixed update, late update
+  // Update, fixed update, late update; each in the order its components joined,
+  // the entry of one that left empty until the list next runs.
+  struct ListEntry {
+    Component* component;
+    uint64_t order;
+  };
+  std::vector<ListEntry> lists_[3];
+  uint64_t lastListOrder_ = 0;
+  std::vector<Ref<Component>> resumed_;  // back into the Update calls
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
 };

@@ -1,0 +1,306 @@
+// What a level of N standing dominoes costs: the game's own Domino and Slot
+// templates in one chain, seated the way a landing seats them, next to the
+// first level of the real game; then TOPPLE on the trigger domino and the
+// chain reaction through the game's contact events, one World::Tick of 1/60 s a
+// frame. Each case runs in a process of its own, so that its peak memory is
+// its own.
+//
+//   level_bench                         every layout and count, a table
+//   level_bench --layout row --count N  one case, one line
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domino/domino_asset.h"
+#include "domino/domino_chain_controller.h"
+#include "domino/domino_controller.h"
+#include "domino/domino_slot_controller.h"
+#include "game/game.h"
+#include "level/level_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprite_shape.h"
+#include "platform/save/save_store.h"
+#include "platform/scene/world.h"
+#include "stack/player_stack_object.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace Platform;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 0.6f;     // the chord between neighbours in the game's chains
+constexpr float kTurnGap = 1.0f;  // between the turns of the spiral
+constexpr int kIdleFrames = 300;  // measured, once the standing dominoes have gone to sleep
+constexpr int kSettleFrames = 150;
+constexpr int kReactionFrames = 600;  // at most; short chains end sooner
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+struct Spread {
+  double median = 0, p99 = 0, max = 0;
+};
+
+Spread Percentiles(std::vector<double> ms) {
+  Spread s;
+  if (ms.empty()) return s;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
+  };
+  s.median = at(0.5);
+  s.p99 = at(0.99);
+  s.max = ms.back();
+  return s;
+}
+
+// Places kStep apart along a row or an outward spiral, on the ground plane.
+std::vector<Vec3> Places(const std::string& layout, int count) {
+  std::vector<Vec3> out;
+  out.reserve(static_cast<size_t>(count));
+  if (layout == "row") {
+    for (int i = 0; i < count; ++i) out.push_back({0, 0, kStep * static_cast<float>(i)});
+    return out;
+  }
+  double theta = 0;
+  const double r0 = 3;
+  const double perTurn = kTurnGap / (2 * M_PI);
+  for (int i = 0; i < count; ++i) {
+    const double r = r0 + perTurn * theta;
+    out.push_back(
+        {static_cast<float>(r * std::cos(theta)), 0, static_cast<float>(r * std::sin(theta))});
+    theta += kStep / r;
+  }
+  return out;
+}
+
+struct Result {
+  double build = 0, fill = 0, firstFrame = 0, unload = 0, teardown = 0;
+  Spread idle, reaction;
+  int fell = 0;
+  int reactionFrames = 0;
+  double bootRss = 0, peakRss = 0;
+};
+
+Result RunCase(const std::string& layout, int count) {
+  Result r;
+  Quillfen::GameOptions options;
+  options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
+  options.echoLog = false;
+  auto game = std::make_unique<Quillfen::Game>(options, std::make_unique<MemorySaveStore>());
+  for (int i = 0; i < 72; ++i) game->Tick(kFrame);  // the start scene, the main scene, level 0
+  World& world = game->world();
+  r.bootRss = PeakRssMb();
+
+  GameObject* slotSample = game->assets().Template("Prefabs/Slot", nullptr);
+  GameObject* dominoSample = game->assets().Template("Prefabs/Domino", nullptr);
+  auto* kind = game->assets().Asset<DominoAsset>("Dominoes/Red", nullptr);
+  if (!slotSample || !dominoSample || !kind) {
+    std::fprintf(stderr,
+                 "level_bench: the Domino and Slot templates or Dominoes/Red are missing\n");
+    std::exit(1);
+  }
+  const std::vector<Vec3> places = Places(layout, count);
+
+  // A chain beside the first level, well clear of its player, with its ground;
+  // its own layout runs empty in its first frame, then it gets its slots as a
+  // chain's layout makes them.
+  Vec3 lo = places.front(), hi = places.front();
+  for (const Vec3& p : places) {
+    lo = Min(lo, p);
+    hi = Max(hi, p);
+  }
+  const Vec3 origin{80 - lo.x, 0, 0};
+  const Clock::time_point buildStart = Clock::now();
+  GameObject& ground = world.CreateObject("BenchGround");
+  ground.transform().SetPosition(origin + (lo + hi) * 0.5f + Vec3{0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize(hi - lo + Vec3{4, 1, 4});
+  GameObject& root = world.CreateObject("BenchChain");
+  root.transform().SetPosition(origin);
+  auto& chain = root.AddComponent<DominoChainController>();
+  chain.useSpline = false;
+  chain.dominoAsset = kind;
+  chain.squareSample = slotSample;
+  chain.dominoSample = dominoSample;
+  world.CreateObject("Curve", &root).AddComponent<SpriteShape>();
+  world.CreateObject("HandPlaced", &root);
+  GameObject& generated = world.CreateObject("Generated", &root);
+  game->Tick(kFrame);
+  for (size_t i = 0; i < places.size(); ++i) {
+    // Each faces the one before it, as the game's hand-placed chains do.
+    const Vec3 toward =
+        i > 0 ? places[i - 1] : places[i] * 2.0f - places[std::min<size_t>(1, places.size() - 1)];
+    const Vec3 d = toward - places[i];
+    const Quat rotation = Euler({0, std::atan2(d.x, d.z) * 57.29578f, 0});
+    GameObject& slotObject =
+        world.Instantiate(*slotSample, origin + places[i], rotation, &generated);
+    auto* slot = slotObject.GetComponent<DominoSlotController>();
+    slot->dominoAsset = kind;
+    slot->dominoRotation = rotation;
+    slot->isTrigger = i + 1 == places.size();
+    chain.squares.push_back(&slotObject);
+  }
+  const Clock::time_point fillStart = Clock::now();
+  for (const auto& square : std::vector<Ref<GameObject>>(chain.squares)) {
+    auto* slot = square->GetComponent<DominoSlotController>();
+    GameObject& domino = world.Instantiate(*dominoSample, square->transform().position(),
+                                           slot->dominoRotation, square->parent());
+    auto* controller = domino.GetComponent<DominoController>();
+    controller->dominoAsset = slot->dominoAsset;
+    slot->isFull = true;
+    domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
+    controller->SetSlot(*slot);
+  }
+  // The level's monitor watches this chain too, as it would a chain of its own.
+  if (auto* level = world.FindObjectOfType<LevelController>()) {
+    level->dominoChainControllers.push_back(&chain);
+    chain.levelController = level;
+  }
+  const Clock::time_point filled = Clock::now();
+  r.build = Ms(fillStart - buildStart);
+  r.fill = Ms(filled - fillStart);
+  game->Tick(kFrame);
+  r.firstFrame = Ms(Clock::now() - filled);
+
+  auto frame = [&] {
+    const Clock::time_point t0 = Clock::now();
+    game->Tick(kFrame);
+    return Ms(Clock::now() - t0);
+  };
+  for (int i = 0; i < kSettleFrames; ++i) frame();
+  std::vector<double> idle;
+  for (int i = 0; i < kIdleFrames; ++i) idle.push_back(frame());
+  r.idle = Percentiles(idle);
+
+  DominoController* trigger = chain.dominos.back().get();
+  std::vector<double> reaction;
+  {
+    const Clock::time_point t0 = Clock::now();
+    trigger->DropDomino(Vec3::Zero(), 0.7f);
+    game->Tick(kFrame);
+    reaction.push_back(Ms(Clock::now() - t0));
+  }
+  while (static_cast<int>(reaction.size()) < kReactionFrames && chain.anyDroppingDomino())
+    reaction.push_back(frame());
+  r.reaction = Percentiles(reaction);
+  r.reactionFrames = static_cast<int>(reaction.size());
+  r.fell = chain.settedAndDroppedDominoCount;
+
+  const Clock::time_point unloadStart = Clock::now();
+  world.Destroy(root);
+  world.Destroy(ground);
+  game->Tick(kFrame);
+  r.unload = Ms(Clock::now() - unloadStart);
+  r.peakRss = PeakRssMb();
+  const Clock::time_point teardownStart = Clock::now();
+  game.reset();
+  r.teardown = Ms(Clock::now() - teardownStart);
+  return r;
+}
+
+void PrintHeader() {
+  std::printf("%-6s %7s | %9s %9s %8s | %-22s | %-22s %6s | %9s %9s | %8s %8s\n", "layout", "N",
+              "build ms", "fill ms", "1st ms", "idle ms med/p99/max", "reaction ms med/p99/max",
+              "fell", "unload ms", "teardn ms", "peak MB", "boot MB");
+}
+
+void PrintLine(const std::string& layout, int count, const Result& r) {
+  std::printf(
+      "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6d | %9.1f %9.1f | "
+      "%8.1f %8.1f\n",
+      layout.c_str(), count, r.build, r.fill, r.firstFrame, r.idle.median, r.idle.p99, r.idle.max,
+      r.reaction.median, r.reaction.p99, r.reaction.max, r.fell, r.unload, r.teardown, r.peakRss,
+      r.bootRss);
+  std::fflush(stdout);
+}
+
+int RunAll(const char* self, const std::vector<int>& counts) {
+  PrintHeader();
+  std::fflush(stdout);
+  for (const char* layout : {"row", "spiral"}) {
+    for (int count : counts) {
+      const std::string n = std::to_string(count);
+      std::vector<char*> argv = {const_cast<char*>(self),
+                                 const_cast<char*>("--layout"),
+                                 const_cast<char*>(layout),
+                                 const_cast<char*>("--count"),
+                                 const_cast<char*>(n.c_str()),
+                                 const_cast<char*>("--no-header"),
+                                 nullptr};
+      pid_t pid = 0;
+      if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("level_bench: posix_spawn");
+        return 1;
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+    }
+  }
+  return 0;
+}
+
+std::vector<int> ParseCounts(const std::string& list) {
+  std::vector<int> out;
+  size_t at = 0;
+  while (at < list.size()) {
+    const size_t comma = list.find(',', at);
+    out.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string layout;
+  int count = 0;
+  bool header = true;
+  std::vector<int> counts = {100, 1000, 10000, 20000, 100000};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--layout" && i + 1 < argc) {
+      layout = argv[++i];
+    } else if (arg == "--count" && i + 1 < argc) {
+      count = std::atoi(argv[++i]);
+    } else if (arg == "--counts" && i + 1 < argc) {
+      counts = ParseCounts(argv[++i]);
+    } else if (arg == "--no-header") {
+      header = false;
+    } else {
+      std::fprintf(stderr,
+                   "usage: level_bench [--counts N,N...] | --layout row|spiral --count N\n");
+      return 2;
+    }
+  }
+  if (layout.empty()) return RunAll("/proc/self/exe", counts);
+  if ((layout != "row" && layout != "spiral") || count < 2) {
+    std::fprintf(stderr, "level_bench: --layout row|spiral and --count of at least 2\n");
+    return 2;
+  }
+  if (header) PrintHeader();
+  PrintLine(layout, count, RunCase(layout, count));
+  return 0;
+}

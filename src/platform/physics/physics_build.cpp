@@ -1,0 +1,303 @@
+// Turning colliders and bodies into Bullet objects.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/physics/physics_objects.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kMinMass = 1e-4f;
+
+float Axis(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape, Vec3 scale) {
+  const Vec3 s = Abs(scale);
+  using Kind = Collider::Shape::Kind;
+  if (shape.kind == Kind::Sphere) {
+    const float radius = std::fabs(shape.radius) * std::max({s.x, s.y, s.z});
+    return std::make_unique<btSphereShape>(std::max(radius, kMinExtent));
+  }
+  if (shape.kind == Kind::Capsule) {
+    const int axis = std::clamp(shape.direction, 0, 2);
+    const float across = std::max(Axis(s, (axis + 1) % 3), Axis(s, (axis + 2) % 3));
+    const float radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
+    // Bullet's height is the straight part between the two round ends.
+    const float straight = std::max(std::fabs(shape.height) * Axis(s, axis) - 2 * radius, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+    return std::make_unique<btCapsuleShape>(radius, straight);
+  }
+  const Vec3 half = Scale(Abs(shape.size), s) * 0.5f;
+  return std::make_unique<btBoxShape>(ToBt(Max(half, {kMinExtent, kMinExtent, kMinExtent})));
+}
+
+// The items in bit-reversed order of their index. Bullet's tree of bounds
+// degenerates into a list, and each insertion costs as much as all before it,
+// when objects come in along a line, as the dominoes of a chain do.
+// Drops a record from its list in place of the last one.
+template <class T>
+void Drop(std::vector<std::unique_ptr<T>>& records, T& record) {
+  const size_t slot = record.slot;
+  std::swap(records[slot], records.back());
+  records[slot]->slot = slot;
+  records.pop_back();
+}
+
+template <class T>
+std::vector<T*> Spread(std::vector<T*> items) {
+  size_t bits = 0;
+  while ((size_t{1} << bits) < items.size()) ++bits;
+  std::vector<T*> out;
+  out.reserve(items.size());
+  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+    size_t reversed = 0;
+    for (size_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
+    if (reversed < items.size()) out.push_back(items[reversed]);
+  }
+  return out;
+}
+
+btVector3 LinearFactor(int constraints) {
+  return {constraints & Rigidbody::FreezePositionX ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezePositionY ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezePositionZ ? 0.0f : 1.0f};
+}
+
+btVector3 AngularFactor(int constraints) {
+  return {constraints & Rigidbody::FreezeRotationX ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezeRotationY ? 0.0f : 1.0f,
+          constraints & Rigidbody::FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+// Drag is a rate per second; Bullet keeps (1 - damping) of the speed per second.
+btScalar Damping(float drag) { return 1 - std::exp(-std::max(drag, 0.0f)); }
+
+}  // namespace
+
+void Physics::Impl::Enter(btCollisionObject& o, bool simulated, int group, int mask) {
+  if (simulated) {
+    dynamics_.addRigidBody(static_cast<btRigidBody*>(&o));
+    return;
+  }
+  btVector3 min, max;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+  o.setBroadphaseHandle(broadphase_.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
+                                                group, mask, &dispatcher_));
+  // What Bullet's world gives the objects it does not simulate.
+  o.setIslandTag(-1);
+  o.setCompanionId(-2);
+  if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY)
+    o.setActivationState(ISLAND_SLEEPING);
+}
+
+void Physics::Impl::Leave(btCollisionObject& o) {
+  if (o.getWorldArrayIndex() >= 0) {
+    if (auto* body = btRigidBody::upcast(&o)) {
+      dynamics_.removeRigidBody(body);
+    } else {
+      dynamics_.removeCollisionObject(&o);
+    }
+    return;
+  }
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
+  broadphase_.destroyProxy(proxy, &dispatcher_);
+  o.setBroadphaseHandle(nullptr);
+}
+
+void Physics::Impl::ProcessPending() {
+  // Colliders first: they decide which bodies must be rebuilt.
+  const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
+  pendingColliders_.clear();
+  for (PhysicsCollider* c : colliders) {
+    c->queued = false;
+    Detach(*c);
+    if (c->collider) Attach(*c);
+  }
+  const std::vector<PhysicsBody*> bodies = Spread(std::move(pendingBodies_));
+  pendingBodies_.clear();
+  for (PhysicsBody* b : bodies) {
+    b->queued = false;
+    if (b->rigidbody) Build(*b);
+  }
+  if (goneBodies_.empty() && goneColliders_.empty()) return;
+  targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
+                                [](const PhysicsBody* b) { return !b->rigidbody; }),
+                 targets_.end());
+  for (PhysicsBody* b : goneBodies_) Drop(bodies_, *b);
+  goneBodies_.clear();
+  for (PhysicsCollider* c : goneColliders_) Drop(colliders_, *c);
+  goneColliders_.clear();
+}
+
+void Physics::Impl::Detach(PhysicsCollider& c) {
+  if (c.object) {
+    Leave(*c.object);
+    c.object.reset();
+  }
+  if (PhysicsBody* b = c.body) {
+    std::vector<PhysicsCollider*>& list = c.trigger ? b->triggers : b->solids;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    // Out of the world before its compound loses the shape.
+    if (!c.trigger) Queue(*b);
+    c.body = nullptr;
+  }
+  c.onBodyObject = false;
+  c.shape.reset();
+  c.watched = false;
+}
+
+void Physics::Impl::Attach(PhysicsCollider& c) {
+  const Collider& collider = *c.collider;
+  const Transform& t = collider.transform();
+  c.trigger = collider.isTrigger_;
+  c.exclude = c.trigger ? collider.excludeLayers() : 0;
+  c.layer = LayerIndex(collider.gameObject().layer());
+  c.version = t.HierarchyVersion();
+  c.scale = t.lossyScale();
+  c.shape = MakeShape(collider.shape(), c.scale);
+  c.body = FindBody(collider);
+  MarkChanged(c);
+  btTransform pose = ShapePose(collider);
+  if (c.body) {
+    const Transform& bodyTransform = c.body->rigidbody->transform();
+    c.onBodyObject = &bodyTransform == &t;
+    // One on the body's own object moves with the body and is seen through it.
+    c.watched = !c.onBodyObject;
+    c.offset = Offset(bodyTransform, collider);
+    if (!c.trigger) {
+      c.body->solids.push_back(&c);
+      Queue(*c.body);
+      return;
+    }
+    c.body->triggers.push_back(&c);
+    pose = Pose(bodyTransform) * c.offset;
+  } else {
+    c.watched = true;
+  }
+  if (c.trigger) {
+    c.object = std::make_unique<btGhostObject>();
+    // Static to Bullet, so that it stays out of its islands.
+    c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  } else {
+    c.object = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(0, nullptr, c.shape.get()));
+  }
+  btCollisionObject& object = *c.object;
+  object.setCollisionShape(c.shape.get());
+  object.setWorldTransform(pose);
+  object.setUserIndex(c.trigger ? kTriggerObject : kStaticObject);
+  object.setUserPointer(&c);
+  if (c.trigger) {
+    Enter(object, false, kTriggerGroup, btBroadphaseProxy::AllFilter);
+    // Never simulated: we move it and test it ourselves.
+    object.forceActivationState(DISABLE_SIMULATION);
+  } else {
+    Enter(object, false, btBroadphaseProxy::StaticFilter,
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  }
+  dynamics_.updateSingleAabb(&object);
+}
+
+void Physics::Impl::Build(PhysicsBody& b) {
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  TakeOut(b);
+  const bool kinematic = rb.isKinematic_;
+  const bool frozen =
+      !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+  const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
+
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = &noShape_;
+  b.frame.setIdentity();
+  if (b.solids.size() == 1) {
+    shape = b.solids[0]->shape.get();
+    b.frame = b.solids[0]->offset;
+  } else if (b.solids.size() > 1) {
+    compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+    for (PhysicsCollider* c : b.solids) compound->addChildShape(c->offset, c->shape.get());
+    shape = compound.get();
+  }
+  b.toObject = b.frame.inverse();
+  btVector3 inertia(0, 0, 0);
+  // Nothing moves a frozen body, so it gets the infinite mass of a static one.
+  const btScalar mass = kinematic || frozen ? 0 : std::max(rb.mass_, kMinMass);
+  if (mass > 0 && !b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
+  if (!b.body) {
+    b.body = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+  } else {
+    b.body->setCollisionShape(shape);
+    b.body->setMassProps(mass, inertia);
+  }
+  b.compound = std::move(compound);
+
+  btRigidBody& body = *b.body;
+  // The zero mass of a kinematic or frozen body has made it static to Bullet.
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  const btVector3 linear = kinematic ? btVector3(1, 1, 1) : LinearFactor(rb.constraints_);
+  const btVector3 angular = kinematic ? btVector3(1, 1, 1) : AngularFactor(rb.constraints_);
+  body.setLinearFactor(linear);
+  body.setAngularFactor(angular);
+  if (kinematic) {
+    rb.velocity_ = rb.angularVelocity_ = Vec3::Zero();
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else if (fresh) {
+    body.setLinearVelocity(ToBt(rb.velocity_) * linear);
+    body.setAngularVelocity(ToBt(rb.angularVelocity_) * angular);
+  } else {
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+  }
+  body.setDamping(Damping(rb.drag_), Damping(rb.angularDrag_));
+  const bool falls = !kinematic && rb.useGravity_;
+  body.setFlags(falls ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                      : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  const btTransform pose = Pose(t) * b.frame;
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setUserIndex(kBodyObject);
+  body.setUserPointer(&b);
+
+  b.kinematic = kinematic;
+  b.frozen = frozen;
+  b.layer = LayerIndex(rb.gameObject().layer());
+  b.version = t.HierarchyVersion();
+  b.scale = t.lossyScale();
+  if (kinematic || frozen) {
+    Enter(body, false, btBroadphaseProxy::StaticFilter,
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  } else {
+    Enter(body, true, 0, 0);
+  }
+  body.setGravity(falls ? gravity_ : btVector3(0, 0, 0));
+  b.inWorld = true;
+  Wake(b);
+  MarkChanged(b);
+  FollowBody(b);
+}
+
+void Physics::Impl::FollowBody(PhysicsBody& b) {
+  const btTransform pose = ObjectPose(b);
+  for (PhysicsCollider* c : b.triggers) {
+    if (!c->object) continue;
+    c->object->setWorldTransform(pose * c->offset);
+    dynamics_.updateSingleAabb(c->object.get());
+  }
+}
+
+}  // namespace Platform

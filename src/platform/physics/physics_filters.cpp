@@ -1,0 +1,105 @@
+// Which pairs Bullet considers, and how triggers keep their overlaps.
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/physics/physics_objects.h"
+
+namespace Platform {
+
+bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                        btBroadphaseProxy* p1) const {
+  struct Side {
+    const PhysicsBody* body = nullptr;
+    bool trigger = false;
+    int layer = 0;
+    uint32_t exclude = 0;
+  };
+  auto side = [](const btBroadphaseProxy* proxy) {
+    const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    Side s;
+    if (const PhysicsBody* body = BodyOf(o)) {
+      s.body = body;
+      s.layer = body->layer;
+    } else {
+      const PhysicsCollider& c = *RecordOf(o);
+      s.body = c.body;
+      s.trigger = c.trigger;
+      s.layer = c.layer;
+      s.exclude = c.exclude;
+    }
+    return s;
+  };
+  const Side a = side(p0);
+  const Side b = side(p1);
+  if (!settings.LayersCollide(a.layer, b.layer)) return false;
+  if (((a.exclude >> b.layer) | (b.exclude >> a.layer)) & 1u) return false;
+  if (a.body && a.body == b.body) return false;
+  if (a.trigger || b.trigger) return a.body || b.body;
+  // Two solids meet when one of them can be pushed, or when a kinematic body
+  // sweeps into a frozen one.
+  auto moves = [](const PhysicsBody* body) { return body && !body->kinematic && !body->frozen; };
+  if (moves(a.body) || moves(b.body)) return true;
+  return a.body && b.body &&
+         ((a.body->kinematic && b.body->frozen) || (b.body->kinematic && a.body->frozen));
+}
+
+Physics::Impl::Dispatcher::Dispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcher(config) {
+  setNearCallback(&NearCallback);
+}
+
+bool Physics::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
+                                               const btCollisionObject* b) {
+  return IsTrigger(a) || IsTrigger(b) || btCollisionDispatcher::needsCollision(a, b);
+}
+
+void Physics::Impl::Dispatcher::NearCallback(btBroadphasePair& pair,
+                                             btCollisionDispatcher& dispatcher,
+                                             const btDispatcherInfo& info) {
+  if ((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) &
+      kTriggerGroup)
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+btBroadphasePair* Physics::Impl::TriggerPairs::addOverlappingPair(btBroadphaseProxy* p0,
+                                                                  btBroadphaseProxy* p1) {
+  auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
+  if (IsTrigger(&o0)) {
+    static_cast<btGhostObject&>(o0).addOverlappingObjectInternal(p1, p0);
+    if (auto* nearTriggers = NearTriggersOf(o1)) nearTriggers->push_back(RecordOf(o0));
+  }
+  if (IsTrigger(&o1)) {
+    static_cast<btGhostObject&>(o1).addOverlappingObjectInternal(p0, p1);
+    if (auto* nearTriggers = NearTriggersOf(o0)) nearTriggers->push_back(RecordOf(o1));
+  }
+  return nullptr;
+}
+
+void* Physics::Impl::TriggerPairs::removeOverlappingPair(btBroadphaseProxy* p0,
+                                                         btBroadphaseProxy* p1,
+                                                         btDispatcher* dispatcher) {
+  auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
+  auto forget = [](std::vector<PhysicsCollider*>* list, PhysicsCollider* trigger) {
+    if (list) list->erase(std::remove(list->begin(), list->end(), trigger), list->end());
+  };
+  if (IsTrigger(&o0)) {
+    static_cast<btGhostObject&>(o0).removeOverlappingObjectInternal(p1, dispatcher, p0);
+    forget(NearTriggersOf(o1), RecordOf(o0));
+  }
+  if (IsTrigger(&o1)) {
+    static_cast<btGhostObject&>(o1).removeOverlappingObjectInternal(p0, dispatcher, p1);
+    forget(NearTriggersOf(o0), RecordOf(o1));
+  }
+  return nullptr;
+}
+
+bool Physics::Impl::PairLess::operator()(const Pair& x, const Pair& y) const {
+  return std::tie(x.a->order, x.a->serial, x.b->order, x.b->serial, x.trigger) <
+         std::tie(y.a->order, y.a->serial, y.b->order, y.b->serial, y.trigger);
+}
+
+}  // namespace Platform
