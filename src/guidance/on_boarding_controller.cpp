@@ -64,8 +64,7 @@ UpgradeTriggerController* OnBoardingController::UpgradeAreaOfThisLevel() const {
 }
 
 void OnBoardingController::LoadOnBoardings() {
-  if (world().save().HasKey(SaveKeys::kOnboardStep))
-    step = world().save().GetInt(SaveKeys::kOnboardStep);
+  step = SaveKeys::Load(world(), SaveKeys::kOnboardStep, step);
 }
 
 void OnBoardingController::Advance(int next) {

@@ -78,7 +78,7 @@ void LevelSelector::OnDestroy() {
 void LevelSelector::LoadGame() {
   SaveStore& save = world().save();
   if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
   } else {
     save.SetInt(Core::SaveKeys::kLevel, currentLevel);
   }
@@ -163,7 +163,7 @@ void LevelSelector::LevelCompleted() {
   services.publisher.LevelCompleted(currentLevel, 0);
   services.analytics.ProgressionEvent(ProgressionStatus::Complete,
                                       fmt::format("Level{}", currentLevel));
-  currentLevel += 1;
+  currentLevel = Core::SaveKeys::InRange(Core::SaveKeys::kLevel, SaturatingAdd(currentLevel, 1));
   world().save().SetInt(Core::SaveKeys::kLevel, currentLevel);
   OnLevelComplete.Invoke();
 }
@@ -235,7 +235,7 @@ void LevelText::Describe(Fields<LevelText>& f) {
 void LevelText::LoadGame() {
   SaveStore& save = world().save();
   if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
   } else {
     save.SetInt(Core::SaveKeys::kLevel, currentLevel);
   }

@@ -63,7 +63,7 @@ void PlayerController::Start() {
   Ref<PlayerController> self(this);
   selector.ListenToEveryLevelEnd(*this, [self] { self->EndLevel(); });
   selector.OnLevelLoaded.AddListener(this, [](PlayerController& self) { self.StartNewLevel(); });
-  speedLevel = static_cast<float>(world().save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
+  speedLevel = static_cast<float>(Core::SaveKeys::Load(world(), Core::SaveKeys::kSpeedLevel));
 }
 
 void PlayerController::SetAnimatorSpeed(float speed) {

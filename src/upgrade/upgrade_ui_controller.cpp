@@ -42,8 +42,8 @@ void UpgradeUIController::Awake() {
   speedUpPrices.clear();
   capacityUpPrices.clear();
   for (int level = 0; level < kPriceCount; ++level) {
-    speedUpPrices.push_back(int64_t{10} << level);
-    capacityUpPrices.push_back(int64_t{10} << level);
+    speedUpPrices.push_back(PriceAt(level));
+    capacityUpPrices.push_back(PriceAt(level));
   }
   for (Button* button : {speedButton.get(), capacityButton.get()}) {
     if (!button) continue;
@@ -71,6 +71,10 @@ void UpgradeUIController::Awake() {
   SetUI();
 }
 
+int64_t UpgradeUIController::PriceAt(int level) {
+  return level >= 0 && level < kPriceCount ? int64_t{10} << level : -1;
+}
+
 void UpgradeUIController::OnEnable() { SetUI(); }
 
 bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& prices) const {
@@ -79,9 +83,8 @@ bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& pric
 }
 
 void UpgradeUIController::SetUI() {
-  SaveStore& save = world().save();
-  speedLevel = save.GetInt(SaveKeys::kSpeedLevel, 0);
-  capacityLevel = save.GetInt(SaveKeys::kCapacityLevel, 0);
+  speedLevel = SaveKeys::Load(world(), SaveKeys::kSpeedLevel);
+  capacityLevel = SaveKeys::Load(world(), SaveKeys::kCapacityLevel);
   if (speedLevelText) speedLevelText->text = "Lv. " + std::to_string(speedLevel + 1);
   if (capacityLevelText) capacityLevelText->text = "Lv. " + std::to_string(capacityLevel + 1);
   GameController& game = *GameController::instance;

@@ -54,9 +54,9 @@ ButtonView SeeButton(const Button* button) {
   return view;
 }
 
-// The doubling price table of the upgrade panel, read off the saved level.
-long long PriceAt(int level) {
-  return level < UpgradeUIController::kPriceCount ? 10LL << level : -1;
+// The upgrade panel's price of the next level, read off the saved level as the panel reads it.
+long long PriceAt(const World& world, const char* key) {
+  return UpgradeUIController::PriceAt(Core::SaveKeys::InRange(key, world.save().GetInt(key, 0)));
 }
 
 }  // namespace
@@ -190,8 +190,8 @@ LevelView Eyes::Look() {
     view.buySpeed = SeeButton(panel_->speedButton.get());
     view.buyCapacity = SeeButton(panel_->capacityButton.get());
   }
-  view.speedPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
-  view.capacityPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+  view.speedPrice = PriceAt(world_, Core::SaveKeys::kSpeedLevel);
+  view.capacityPrice = PriceAt(world_, Core::SaveKeys::kCapacityLevel);
 
   // A later level keeps the onboarding only for a lesson the first one ended in the middle of.
   if (onboarding_ && onboarding_->step < 5) {
