@@ -113,8 +113,9 @@ TEST_F(DataFolderTest, TheBotPlaysThroughHostileSaves) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string folder = dir_ / ("case" + std::to_string(i));
     Write(cases[i].saved, folder);
-    runs.push_back(
-        std::async(std::launch::async, Dominoes, "--headless --bot --levels 1" + Data(folder)));
+    runs.push_back(std::async(
+        std::launch::async,
+        [args = "--headless --bot --levels 1" + Data(folder)] { return Dominoes(args); }));
   }
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
