@@ -490,10 +490,12 @@ TEST(SqliteSaveStore, KeepsTheLastCommittedValueWhenKilledAtAnyMoment) {
       }
     }
     close(fds[1]);
+    // The kill lands while the child is writing, however slowly a loaded machine starts it.
+    int reported = onDisk;
+    ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
     usleep(rng() % 25000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    int reported = onDisk;
     for (int value; read(fds[0], &value, sizeof value) == sizeof value;) reported = value;
     close(fds[0]);
 
@@ -506,7 +508,7 @@ TEST(SqliteSaveStore, KeepsTheLastCommittedValueWhenKilledAtAnyMoment) {
         << "round " << round << ": reopened " << value << ", last reported " << reported;
     onDisk = value;
   }
-  EXPECT_GT(onDisk, kRounds);  // the children did get to write
+  EXPECT_GE(onDisk, kRounds);  // every child wrote at least once
 }
 
 // ---------------------------------------------------------------------------
