@@ -50,6 +50,13 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     std::fflush(stdout);
   };
 
+  if (report) {
+    // Where the run starts from, as the store read it.
+    std::string saved;
+    for (const auto& [key, value] : game.save().All()) saved += fmt::format(" {}={}", key, value);
+    std::printf("saved progress at the start:%s\n", saved.empty() ? " none" : saved.c_str());
+  }
+
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (long frame = 0; frame < limit; ++frame) {
@@ -73,7 +80,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   result->levels = watch.records();
 
   if (report) {
-    int toppled = 0, earned = 0, upgrades = 0, spent = 0;
+    int toppled = 0, upgrades = 0;
+    long long earned = 0, spent = 0;
     for (const LevelRecord& level : result->levels) {
       toppled += level.toppled;
       earned += level.earned;
@@ -81,7 +89,7 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
       spent += level.spent;
     }
     std::printf(
-        "played %zu levels in %.2f s (%ld frames), dominoes %d, coins +%d, upgrades %d (-%d), "
+        "played %zu levels in %.2f s (%ld frames), dominoes %d, coins +%lld, upgrades %d (-%lld), "
         "wall %.2f s, slowest frame %.2f ms\n",
         result->levels.size(), result->simulatedSeconds, result->frames, toppled, earned, upgrades,
         spent, result->wallSeconds, result->slowestFrameSeconds * 1000);

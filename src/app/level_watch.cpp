@@ -11,6 +11,7 @@
 #include "level/level_selector.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
+#include "upgrade/upgrade_ui_controller.h"
 
 namespace Quillfen::App {
 
@@ -32,8 +33,8 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
     current_ = LevelRecord{};
     current_.index = selector->currentLevel;
     balance_ = game->HardCurrency();
-    speedLevel_ = world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0);
-    capacityLevel_ = world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0);
+    speedLevel_ = SavedLevel(Core::SaveKeys::kSpeedLevel);
+    capacityLevel_ = SavedLevel(Core::SaveKeys::kCapacityLevel);
     fallen_.clear();
     monitor_ = world_.FindObjectOfType<LevelController>();
   }
@@ -60,17 +61,20 @@ void LevelWatch::Count() {
     }
   }
   current_.toppled = static_cast<int>(fallen_.size());
-  // A level bought costs ten times two to the power of the level it was bought at.
   auto spend = [&](int& had, int now) {
     for (; had < now; ++had) {
-      current_.spent += 10 << had;
+      current_.spent += UpgradeUIController::PriceAt(had);
       ++current_.upgrades;
     }
   };
-  spend(speedLevel_, world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
-  spend(capacityLevel_, world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+  spend(speedLevel_, SavedLevel(Core::SaveKeys::kSpeedLevel));
+  spend(capacityLevel_, SavedLevel(Core::SaveKeys::kCapacityLevel));
   if (GameController::instance)
-    current_.earned = GameController::instance->HardCurrency() - balance_ + current_.spent;
+    current_.earned = int64_t{GameController::instance->HardCurrency()} - balance_ + current_.spent;
+}
+
+int LevelWatch::SavedLevel(const char* key) const {
+  return Core::SaveKeys::InRange(key, world_.save().GetInt(key, 0));
 }
 
 bool LevelWatch::Completed(long levels, std::string* error) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,9 @@ struct LevelRecord {
   double wallSeconds = 0;          // the whole host frame: touches, bot and game
   double slowestFrameSeconds = 0;  // the game's own tick
   int toppled = 0;                 // dominoes that fell, those of picture fields too
-  int earned = 0;                  // currency, before what the upgrades cost
+  long long earned = 0;            // currency, before what the upgrades cost
   int upgrades = 0;
-  int spent = 0;
+  long long spent = 0;
   int early = 0;  // of those toppled, the ones that fell before the finale was offered
 };
 
@@ -53,6 +54,8 @@ class LevelWatch {
  private:
   enum class Phase { Waiting, Playing, Closing };
   void Count();
+  // An upgrade level as the game reads it from the save.
+  int SavedLevel(const char* key) const;
 
   const Platform::World& world_;
   Eyes eyes_;

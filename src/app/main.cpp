@@ -33,10 +33,15 @@ std::string DefaultSettings(const std::string& assetsDir) {
   return std::filesystem::exists(path) ? path.string() : std::string();
 }
 
+// Reads without the folder's lock, so it also shows the progress of a game playing now.
 int PrintSave(const std::string& dataDir) {
-  Platform::Log log(true);
-  auto store = Platform::SqliteSaveStore::Open(dataDir + "/save.db", log);
-  for (const auto& [key, value] : store->All()) std::printf("%s=%d\n", key.c_str(), value);
+  std::vector<std::pair<std::string, int>> entries;
+  std::string error;
+  if (!Platform::SqliteSaveStore::Read(dataDir + "/save.db", &entries, &error)) {
+    std::fprintf(stderr, "dominoes: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& [key, value] : entries) std::printf("%s=%d\n", key.c_str(), value);
   return 0;
 }
 
@@ -89,6 +94,16 @@ int main(int argc, char** argv) {
   const App::ScreenSize screen = options->screenOrPhone();
   game.screenWidth = screen.width;
   game.screenHeight = screen.height;
+
+  // A second game on the same folder would overwrite this one's progress, so it does not
+  // start. A folder that cannot take a lock file cannot take a save either; the store says so.
+  Platform::DataDirLock lock;
+  if (!game.dataDir.empty() &&
+      lock.Acquire(game.dataDir, &error) == Platform::DataDirLock::Result::HeldByAnother) {
+    std::fprintf(stderr, "dominoes: %s; close it first or give this one another --data-dir\n",
+                 error.c_str());
+    return 1;
+  }
 
   Game run(game);
   if (!options->screenshotPath.empty()) {

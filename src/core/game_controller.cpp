@@ -2,6 +2,7 @@
 
 #include "core/save_keys.h"
 #include "platform/content/fields.h"
+#include "platform/math/mathf.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
@@ -35,7 +36,7 @@ void GameController::OnDestroy() {
 void GameController::LoadGame() {
   SaveStore& save = world().save();
   if (save.HasKey(SaveKeys::kHardCurrency)) {
-    hardCurrency = save.GetInt(SaveKeys::kHardCurrency);
+    hardCurrency = SaveKeys::Load(world(), SaveKeys::kHardCurrency);
   } else {
     save.SetInt(SaveKeys::kHardCurrency, 0);
   }
@@ -47,7 +48,7 @@ void GameController::ToggleGame(bool running) {
 }
 
 void GameController::AddHardCurrency(int currency) {
-  hardCurrency += currency;
+  hardCurrency = SaturatingAdd(hardCurrency, currency);
   world().save().SetInt(SaveKeys::kHardCurrency, hardCurrency);
   OnHardCurrencyChange.Invoke(currency > 0);
 }

@@ -43,17 +43,28 @@ AreaArrowController* OnBoardingController::Arrow(int stepIndex) const {
 }
 
 void OnBoardingController::Start() {
-  if (Quillfen::LevelModule::LevelSelector::instance->currentLevel != 0)
-    world().Destroy(gameObject());
   LoadOnBoardings();
-  SetOnboarding();
-  upgradeTriggerController = world().FindObjectOfType<UpgradeTriggerController>();
+  // The first steps belong to the first level. Earning and spending can be learnt in any
+  // level, so a lesson the first level ended in the middle of goes on in the next.
+  const bool anyLevel = step == 3 || step == 4;
+  if (Quillfen::LevelModule::LevelSelector::instance->currentLevel != 0 && !anyLevel)
+    world().Destroy(gameObject());
+  upgradeTriggerController = UpgradeAreaOfThisLevel();
   upgradeUIController = world().FindObjectOfType<UpgradeUIController>(true);
+  SetOnboarding();
+}
+
+// Searched in this level's own scene: the level before may not have finished unloading
+// while this one starts, and its upgrade area would come first.
+UpgradeTriggerController* OnBoardingController::UpgradeAreaOfThisLevel() const {
+  if (const Scene* scene = gameObject().scene())
+    for (const GameObject* root : scene->roots())
+      if (auto* area = root->GetComponentInChildren<UpgradeTriggerController>()) return area;
+  return nullptr;
 }
 
 void OnBoardingController::LoadOnBoardings() {
-  if (world().save().HasKey(SaveKeys::kOnboardStep))
-    step = world().save().GetInt(SaveKeys::kOnboardStep);
+  step = SaveKeys::Load(world(), SaveKeys::kOnboardStep, step);
 }
 
 void OnBoardingController::Advance(int next) {
@@ -97,6 +108,19 @@ void OnBoardingController::SetOnboarding() {
           if (auto* done = self.Arrow(2)) done->Completed();
         });
       break;
+    case 4:
+      // Also when the step resumes in a later level or after a restart: the lesson
+      // would otherwise never come.
+      if (arrow) arrow->Activate();
+      if (upgradeTriggerController)
+        upgradeTriggerController->OnPlayerTriggerEnter.AddListener(
+            this, [](OnBoardingController& self, Collider&) {
+              if (self.step != 4) return;
+              if (self.upgradeUIController) self.upgradeUIController->ActivateOnboarding();
+              if (auto* done = self.Arrow(4)) done->Completed();
+              self.Advance(5);
+            });
+      break;
     default:
       break;
   }
@@ -105,14 +129,6 @@ void OnBoardingController::SetOnboarding() {
 void OnBoardingController::Update() {
   const auto* game = Quillfen::Core::GameController::instance;
   if (step != 3 || !game || game->HardCurrency() < 10) return;
-  if (auto* arrow = Arrow(4)) arrow->Activate();
   Advance(4);
-  if (!upgradeTriggerController) return;
-  upgradeTriggerController->OnPlayerTriggerEnter.AddListener(
-      this, [](OnBoardingController& self, Collider&) {
-        if (self.step != 4) return;
-        if (self.upgradeUIController) self.upgradeUIController->ActivateOnboarding();
-        if (auto* done = self.Arrow(4)) done->Completed();
-        self.Advance(5);
-      });
+  SetOnboarding();
 }

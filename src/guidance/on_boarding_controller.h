@@ -39,4 +39,5 @@ class OnBoardingController : public Platform::Reflect<OnBoardingController> {
   void SetOnboarding();
   void Advance(int next);
   Quillfen::Core::AreaArrowController* Arrow(int stepIndex) const;
+  UpgradeTriggerController* UpgradeAreaOfThisLevel() const;
 };

@@ -68,17 +68,26 @@ void LevelController::Update() {
 }
 
 void LevelController::CheckDominosCompleted() {
+  ++drops_;
   if (!dominoCoroutine) StartCoroutine(CheckDominoIEnumarator());
+}
+
+bool LevelController::AnyDroppingDomino() const {
+  for (const auto& chain : dominoChainControllers)
+    if (chain && chain->anyDroppingDomino()) return true;
+  return false;
 }
 
 Routine LevelController::CheckDominoIEnumarator() {
   dominoCoroutine = true;
-  co_await WhileTrue{[this] {
-    for (const auto& chain : dominoChainControllers)
-      if (chain && chain->anyDroppingDomino()) return true;
-    return false;
-  }};
-  co_await Seconds{1.0f};
+  // The quiet second starts again when a domino goes over during it (the player pushed
+  // one), so nothing is cleared away while it is still falling.
+  int seen = 0;
+  do {
+    co_await WhileTrue{[this] { return AnyDroppingDomino(); }};
+    seen = drops_;
+    co_await Seconds{1.0f};
+  } while (drops_ != seen);
   int slots = 0;
   int fallen = 0;
   for (const auto& chain : dominoChainControllers) {

@@ -36,6 +36,9 @@ class LevelController : public Platform::Reflect<LevelController> {
 
  private:
   Platform::Routine CheckDominoIEnumarator();
+  bool AnyDroppingDomino() const;
+
+  int drops_ = 0;  // dominoes that have started to fall in this level
 };
 
 // The level's finishing control: hidden until every slot is filled; its

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/game_controller.h"
 #include "core/save_keys.h"
@@ -77,7 +78,7 @@ void LevelSelector::OnDestroy() {
 void LevelSelector::LoadGame() {
   SaveStore& save = world().save();
   if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
   } else {
     save.SetInt(Core::SaveKeys::kLevel, currentLevel);
   }
@@ -90,6 +91,29 @@ void LevelSelector::LoadScene() {
   // The levels repeat from the first after the last one.
   const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
   world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
+}
+
+void LevelSelector::ListenToEveryLevelEnd(Object& owner, std::function<void()> onEnd) {
+  struct Wiring {
+    Ref<Object> owner;
+    std::function<void()> onEnd;
+    ListenerId complete = 0;
+    ListenerId failed = 0;
+  };
+  auto wiring = std::make_shared<Wiring>(Wiring{&owner, std::move(onEnd)});
+  auto wire = [wiring](LevelSelector& self) {
+    // Clearing has usually dropped these already; a level loaded without LoadScene has not.
+    self.OnLevelComplete.RemoveListener(wiring->complete);
+    self.OnLevelFailed.RemoveListener(wiring->failed);
+    if (!wiring->owner) return;
+    auto call = [wiring] {
+      if (wiring->owner) wiring->onEnd();
+    };
+    wiring->complete = self.OnLevelComplete.AddListener(call);
+    wiring->failed = self.OnLevelFailed.AddListener(call);
+  };
+  wire(*this);
+  OnLevelLoaded.AddListener(this, wire);
 }
 
 void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
@@ -139,7 +163,7 @@ void LevelSelector::LevelCompleted() {
   services.publisher.LevelCompleted(currentLevel, 0);
   services.analytics.ProgressionEvent(ProgressionStatus::Complete,
                                       fmt::format("Level{}", currentLevel));
-  currentLevel += 1;
+  currentLevel = Core::SaveKeys::InRange(Core::SaveKeys::kLevel, SaturatingAdd(currentLevel, 1));
   world().save().SetInt(Core::SaveKeys::kLevel, currentLevel);
   OnLevelComplete.Invoke();
 }
@@ -211,7 +235,7 @@ void LevelText::Describe(Fields<LevelText>& f) {
 void LevelText::LoadGame() {
   SaveStore& save = world().save();
   if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = save.GetInt(Core::SaveKeys::kLevel);
+    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
   } else {
     save.SetInt(Core::SaveKeys::kLevel, currentLevel);
   }

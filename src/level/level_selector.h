@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/content/reflect.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -63,6 +65,10 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   int _currentLevel() const { return currentLevel; }
 
   void LoadScene();
+  // Calls `onEnd` at the end of every level, completed or failed, while `owner` lives.
+  // LoadScene drops the run-time listeners of OnLevelComplete and OnLevelFailed, so these
+  // are wired again each time a level has loaded.
+  void ListenToEveryLevelEnd(Platform::Object& owner, std::function<void()> onEnd);
   void LevelCompleted();
   void LevelFailed();
   void SetLevelProgress(float max, float value);

@@ -28,8 +28,8 @@ void JoystickController::Start() {
   jostickBigSize = static_cast<float>(width / 4);
   jostickSmallSize = static_cast<float>(width / 8);
   LevelSelector& selector = *LevelSelector::instance;
-  selector.OnLevelComplete.AddListener(this, [](JoystickController& self) { self.EndTouch(); });
-  selector.OnLevelFailed.AddListener(this, [](JoystickController& self) { self.EndTouch(); });
+  Ref<JoystickController> self(this);
+  selector.ListenToEveryLevelEnd(*this, [self] { self->EndTouch(); });
   selector.playerController->OnTogglePlayer.AddListener(this,
                                                         [](JoystickController& self, bool on) {
                                                           if (!on) self.EndTouch();

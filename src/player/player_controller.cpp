@@ -68,10 +68,10 @@ void PlayerController::SetJoysticks() {
 
 void PlayerController::Start() {
   LevelSelector& selector = *LevelSelector::instance;
-  selector.OnLevelComplete.AddListener(this, [](PlayerController& self) { self.EndLevel(); });
-  selector.OnLevelFailed.AddListener(this, [](PlayerController& self) { self.EndLevel(); });
+  Ref<PlayerController> self(this);
+  selector.ListenToEveryLevelEnd(*this, [self] { self->EndLevel(); });
   selector.OnLevelLoaded.AddListener(this, [](PlayerController& self) { self.StartNewLevel(); });
-  speedLevel = static_cast<float>(world().save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
+  speedLevel = static_cast<float>(Core::SaveKeys::Load(world(), Core::SaveKeys::kSpeedLevel));
 }
 
 void PlayerController::SetAnimatorSpeed(float speed) {

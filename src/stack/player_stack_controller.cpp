@@ -45,7 +45,7 @@ void PlayerStackController::Awake() {
 void PlayerStackController::Start() {
   LevelModule::LevelSelector::instance->OnLevelLoaded.AddListener(
       this, [](PlayerStackController& self) { self.ResetStackedObjects(); });
-  capacityLevel = static_cast<float>(world().save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+  capacityLevel = static_cast<float>(Core::SaveKeys::Load(world(), Core::SaveKeys::kCapacityLevel));
 }
 
 void PlayerStackController::PlayerOntriggerEnter(Collider& other) {

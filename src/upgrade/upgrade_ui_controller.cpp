@@ -42,8 +42,8 @@ void UpgradeUIController::Awake() {
   speedUpPrices.clear();
   capacityUpPrices.clear();
   for (int level = 0; level < kPriceCount; ++level) {
-    speedUpPrices.push_back(int64_t{10} << level);
-    capacityUpPrices.push_back(int64_t{10} << level);
+    speedUpPrices.push_back(PriceAt(level));
+    capacityUpPrices.push_back(PriceAt(level));
   }
   for (Button* button : {speedButton.get(), capacityButton.get()}) {
     if (!button) continue;
@@ -71,6 +71,10 @@ void UpgradeUIController::Awake() {
   SetUI();
 }
 
+int64_t UpgradeUIController::PriceAt(int level) {
+  return level >= 0 && level < kPriceCount ? int64_t{10} << level : -1;
+}
+
 void UpgradeUIController::OnEnable() { SetUI(); }
 
 bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& prices) const {
@@ -79,9 +83,8 @@ bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& pric
 }
 
 void UpgradeUIController::SetUI() {
-  SaveStore& save = world().save();
-  speedLevel = save.GetInt(SaveKeys::kSpeedLevel, 0);
-  capacityLevel = save.GetInt(SaveKeys::kCapacityLevel, 0);
+  speedLevel = SaveKeys::Load(world(), SaveKeys::kSpeedLevel);
+  capacityLevel = SaveKeys::Load(world(), SaveKeys::kCapacityLevel);
   if (speedLevelText) speedLevelText->text = "Lv. " + std::to_string(speedLevel + 1);
   if (capacityLevelText) capacityLevelText->text = "Lv. " + std::to_string(capacityLevel + 1);
   GameController& game = *GameController::instance;
@@ -93,8 +96,12 @@ void UpgradeUIController::SetUI() {
         game.SetButtonUninteractable(*button, true);
       }
     }
-    if (price && level >= 0 && level < static_cast<int>(prices.size()))
+    if (!price) return;
+    if (level >= static_cast<int>(prices.size())) {
+      price->text = kMaxedText;  // nothing more to buy, so no price
+    } else if (level >= 0) {
       price->text = std::to_string(prices[static_cast<size_t>(level)]);
+    }
   };
   refresh(speedButton.get(), speedLevel, speedUpPrices, speedButtonText.get());
   refresh(capacityButton.get(), capacityLevel, capacityUpPrices, capacityButtonText.get());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/save_keys.h"
 #include "platform/content/reflect.h"
 #include "platform/scene/game_object.h"
 #include "platform/signal/signal.h"
@@ -23,7 +24,12 @@ class UpgradeUIController : public Platform::Reflect<UpgradeUIController> {
   static constexpr const char* kTypeName = "UpgradeUIController";
   static void Describe(Platform::Fields<UpgradeUIController>& f);
 
-  static constexpr int kPriceCount = 30;
+  static constexpr int kPriceCount = Quillfen::Core::SaveKeys::kUpgradeLevels;
+  // The price of going from `level` to the next one, 10 times 2 to the power of `level`; -1
+  // outside the table, where nothing can be bought.
+  static int64_t PriceAt(int level);
+  // On a buy button in place of the price once its row is at the end of the table.
+  static constexpr const char* kMaxedText = "MAX";
 
   Platform::Ref<Platform::GameObject> handCursors;
   Platform::Ref<Platform::Text> speedLevelText;

@@ -159,3 +159,30 @@ TEST_F(FinaleTest, FillingTheLastSlotWhileAChainReactionRunsOffersNoFinale) {
   EXPECT_TRUE(finish->activeSelf());
   EXPECT_FALSE(player._playing());
 }
+
+TEST_F(FinaleTest, ADominoPushedDuringTheQuietSecondIsClearedOnlyOnceItHasFallen) {
+  BootToLevel({{"onboardstep", 5}});
+  ASSERT_EQ(SetDominoes(11), 11);
+  DominoChainController* chain = Find<DominoChainController>();
+  // Two dominoes out of their neighbours' reach, so each falls alone.
+  Ref<DominoController> first = chain->dominos[0].get();
+  Ref<DominoController> second = chain->dominos[10].get();
+  for (DominoController* d : {first.get(), second.get()})
+    d->transform().SetPosition(d->transform().position() + Vec3{3, 0, 0});
+  first->DropDomino({0, 0, -20}, 0.3f);
+  Seconds(0.8f);
+  ASSERT_FALSE(first->dropping);
+  // Half way through the quiet second that follows the first fall.
+  second->DropDomino({0, 0, -20}, 1.5f);
+  bool wasFalling = true;
+  for (int frame = 0; frame < 60 * 6 && second; ++frame) {
+    wasFalling = second->dropping;
+    Frames(1);
+  }
+  EXPECT_FALSE(second) << "never cleared";
+  EXPECT_FALSE(wasFalling) << "cleared while still falling";
+  Seconds(1);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(chain->dominoCount(), 9);
+  EXPECT_EQ(Fallen(), 0);
+}

@@ -4,8 +4,10 @@
 
 #include "game/game_fixture.h"
 #include "guidance/area_arrow_controller.h"
+#include "level/level_selector.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/button.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
 
@@ -312,4 +314,54 @@ TEST_F(PlayerTest, AKnockLeavesAnIdleCharacterStandingWhereItIsFacingTheSameWay)
   Seconds(0.5f);
   EXPECT_GT(position().z - at.z, 1.5f);
   EXPECT_NEAR(player().transform().eulerAngles().y, 0.0f, 0.5f);
+}
+
+// Loading a level clears the run-time listeners of its end; the player and the stick
+// must still hear the end of every later level.
+TEST_F(PlayerTest, FromTheSecondLevelOnTheEndOfALevelStillStopsAHeldFinger) {
+  struct Case {
+    const char* name;
+    void (*end)(Quillfen::LevelModule::LevelSelector&);
+    const char* control;  // what the panel offers to go on
+    const char* scene;    // where that leads
+  };
+  const Case cases[] = {
+      {"completed", [](auto& s) { s.LevelCompleted(); }, "Canvas/LevelCompleted/Panel/Continue",
+       "Scenes/Levels/2"},
+      {"failed", [](auto& s) { s.LevelFailed(); }, "Canvas/LevelFailed/Retry", "Scenes/Levels/1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_.reset();
+    BootToLevel();
+    auto& selector = *Quillfen::LevelModule::LevelSelector::instance;
+    selector.LevelCompleted();
+    Object("Canvas/LevelCompleted/Panel/Continue")->GetComponent<Button>()->onClick.Invoke();
+    Frames(2);
+    ASSERT_NE(world().FindScene("Scenes/Levels/1"), nullptr);
+
+    Input& input = world().input();
+    input.Press(0, {540, 600});
+    Frames(1);
+    input.Move(0, {740, 600});
+    Seconds(0.5f);
+    ASSERT_TRUE(player().pressed());
+    c.end(selector);
+    EXPECT_FALSE(player()._playing());
+    EXPECT_FALSE(player().pressed());
+    EXPECT_TRUE(joystick().touches.empty());
+    const Vec3 stopped = position();
+    Seconds(1);
+    EXPECT_LT(Distance(position(), stopped), 0.01f) << "runs on behind the panel";
+
+    // The finger is still down as the next level starts: it takes a new touch to run.
+    Object(c.control)->GetComponent<Button>()->onClick.Invoke();
+    Frames(2);
+    ASSERT_NE(world().FindScene(c.scene), nullptr);
+    const Vec3 start = position();
+    Seconds(1);
+    EXPECT_LT(Distance(position(), start), 0.01f) << "runs into the next level";
+    input.Release(0, {740, 600});
+    Frames(1);
+  }
 }

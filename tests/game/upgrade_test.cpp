@@ -6,6 +6,7 @@
 #include "domino/domino_slot_controller.h"
 #include "game/game_fixture.h"
 #include "guidance/area_arrow_controller.h"
+#include "guidance/on_boarding_controller.h"
 #include "platform/content/asset_database.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
@@ -89,7 +90,7 @@ TEST_F(UpgradeTest, TheEndOfTheTableBuysNothingAndTheOtherRowStillRefreshes) {
   Open();
   EXPECT_EQ(Label("Speed/Level"), "Lv. 31");
   EXPECT_FALSE(Buy("Speed").interactable());
-  EXPECT_EQ(Label("Speed/Buy/Price"), "10");  // the text it last had
+  EXPECT_EQ(Label("Speed/Buy/Price"), "MAX");
   // The last price, 10 x 2^29, is more than any balance can hold: it cannot be afforded.
   EXPECT_EQ(Label("Capacity/Buy/Price"), "5368709120");
   EXPECT_FALSE(Buy("Capacity").interactable());
@@ -133,6 +134,22 @@ class OnboardingTest : public UpgradeTest {
   bool Shown(const std::string& path) { return world().Find(path)->activeSelf(); }
   int Step() { return save().GetInt("onboardstep", 0); }
   void SetDominoes(int count) { GameFixture::SetDominoes(count, "ChainRed"); }
+  // At the upgrade step, with ten coins: walking into the upgrade area holds the player
+  // under the hint until a button is pressed.
+  void TakeTheUpgradeLesson() {
+    player().transform().SetPosition(world().Find("UpgradeArea")->transform().position());
+    Frames(3);
+    EXPECT_EQ(Step(), 5);
+    EXPECT_FALSE(Shown("UpgradeArea/GuideArrow1"));
+    EXPECT_TRUE(Shown("Canvas/HandCursors"));
+    EXPECT_FALSE(player()._playing());
+    Seconds(1.2f);
+    ASSERT_TRUE(panel().gameObject().activeSelf());
+    Buy("Speed").onClick.Invoke();
+    EXPECT_TRUE(player()._playing());
+    EXPECT_FALSE(Shown("Canvas/HandCursors"));
+    EXPECT_EQ(save().GetInt("speedLevel"), 1);
+  }
 };
 
 TEST_F(OnboardingTest, AFreshPlayerIsLedThroughAllFiveSteps) {
@@ -168,18 +185,8 @@ TEST_F(OnboardingTest, AFreshPlayerIsLedThroughAllFiveSteps) {
   Frames(1);
   EXPECT_EQ(Step(), 4);
   EXPECT_TRUE(Shown("UpgradeArea/GuideArrow1"));
-  Seconds(3.5f);
-  me.transform().SetPosition(world().Find("UpgradeArea")->transform().position());
-  Frames(3);
-  EXPECT_EQ(Step(), 5);
-  EXPECT_TRUE(Shown("Canvas/HandCursors"));
-  EXPECT_FALSE(player()._playing());
-  Seconds(1.2f);
-  ASSERT_TRUE(panel().gameObject().activeSelf());
-  Buy("Speed").onClick.Invoke();
-  EXPECT_TRUE(player()._playing());
-  EXPECT_FALSE(Shown("Canvas/HandCursors"));
-  EXPECT_EQ(save().GetInt("speedLevel"), 1);
+  Seconds(3.5f);  // the arrow's delay and its camera swing
+  TakeTheUpgradeLesson();
 }
 
 TEST_F(OnboardingTest, ARestartAtStepThreeShowsTheUpgradeArrowOnceTheBalanceReachesTen) {
@@ -191,11 +198,42 @@ TEST_F(OnboardingTest, ARestartAtStepThreeShowsTheUpgradeArrowOnceTheBalanceReac
   EXPECT_EQ(Step(), 4);
 }
 
-TEST_F(OnboardingTest, ARestartAtStepFourShowsNothing) {
+TEST_F(OnboardingTest, ARestartAtStepFourShowsOnlyTheWayToTheUpgradeArea) {
   BootToLevel({{"onboardstep", 4}, {"hardCurrency", 50}});
   Seconds(2);
-  for (const char* arrow : {"AreaRed/GuideArrow1", "ChainRed/GuideArrow1", "ChainRed/GuideArrow2",
-                            "UpgradeArea/GuideArrow1"})
+  for (const char* arrow : {"AreaRed/GuideArrow1", "ChainRed/GuideArrow1", "ChainRed/GuideArrow2"})
     EXPECT_FALSE(Shown(arrow)) << arrow;
+  EXPECT_TRUE(Shown("UpgradeArea/GuideArrow1"));
   EXPECT_EQ(Step(), 4);
+}
+
+// The finale pays for every slot, so a player who toppled nothing before reaches the
+// upgrade step on the completed panel; the lesson goes on in the next level.
+TEST_F(OnboardingTest, AnUpgradeLessonTheFirstLevelEndedInTheMiddleOfGoesOnInTheNext) {
+  BootToLevel({{"onboardstep", 1}});
+  SetDominoes(12);
+  EXPECT_EQ(Step(), 2);
+  Seconds(3.5f);  // the arrow's delay and its camera swing
+  world().Find("FinishTrigger")->GetComponentInChildren<Button>()->onClick.Invoke();
+  GameObject* completed = world().Find("Canvas/LevelCompleted");
+  for (int frame = 0; frame < 60 * 20 && !completed->activeSelf(); ++frame) Frames(1);
+  ASSERT_TRUE(completed->activeSelf());
+  EXPECT_EQ(Step(), 4);
+  world().Find("Canvas/LevelCompleted/Panel/Continue")->GetComponent<Button>()->onClick.Invoke();
+  Frames(2);
+  ASSERT_NE(world().FindScene("Scenes/Levels/1"), nullptr);
+
+  EXPECT_TRUE(Shown("UpgradeArea/GuideArrow1"));
+  Seconds(3.5f);
+  TakeTheUpgradeLesson();
+}
+
+TEST_F(OnboardingTest, LaterLevelsKeepTheOnboardingOnlyForTheLessonsOfEarningAndSpending) {
+  for (int step : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(step);
+    game_.reset();
+    BootToLevel({{"onboardstep", step}, {"level", 1}});
+    EXPECT_EQ(Find<OnBoardingController>() != nullptr, step == 3 || step == 4);
+    EXPECT_EQ(Step(), step);
+  }
 }

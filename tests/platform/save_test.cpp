@@ -401,6 +401,64 @@ TEST(SqliteSaveStore, AWriteThatFailsIsLoggedOnceAndSavedWithTheNextChange) {
             (Entries{{"hardCurrency", 5}, {"level", 2}, {"speedLevel", 1}}));
 }
 
+// What another program reading the file sees.
+Entries OnDisk(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  Entries entries;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM progress ORDER BY key", -1, &stmt, nullptr) ==
+      SQLITE_OK)
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      entries.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                           sqlite3_column_int(stmt, 1));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return entries;
+}
+
+TEST(SqliteSaveStore, ABatchReachesTheFileWholeWhenItIsCommitted) {
+  TempDir dir("save_test");
+  const std::string path = dir / "progress.sqlite";
+  Log log;
+  auto store = SqliteSaveStore::Open(path, log);
+  store->SetInt("level", 1);
+  EXPECT_EQ(OnDisk(path), (Entries{{"level", 1}}));
+
+  store->BeginBatch();
+  store->SetInt("level", 2);
+  store->SetInt("hardCurrency", 5);
+  store->SetInt("hardCurrency", 6);
+  EXPECT_EQ(store->GetInt("hardCurrency"), 6);
+  EXPECT_EQ(OnDisk(path), (Entries{{"level", 1}}));
+  store->CommitBatch();
+  EXPECT_EQ(OnDisk(path), (Entries{{"hardCurrency", 6}, {"level", 2}}));
+
+  // Out of a batch again, a change commits on its own.
+  store->SetInt("level", 3);
+  EXPECT_EQ(OnDisk(path), (Entries{{"hardCurrency", 6}, {"level", 3}}));
+
+  // A batch without changes does not touch the file, so a lock held by another program
+  // costs nothing until there is something to write.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->BeginBatch();
+  store->CommitBatch();
+  EXPECT_TRUE(log.Lines().empty());
+  store->BeginBatch();
+  store->SetInt("speedLevel", 1);
+  store->CommitBatch();
+  EXPECT_EQ(log.Lines().size(), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->BeginBatch();
+  store->SetInt("capacityLevel", 1);
+  store->CommitBatch();
+  EXPECT_EQ(OnDisk(path),
+            (Entries{{"capacityLevel", 1}, {"hardCurrency", 6}, {"level", 3}, {"speedLevel", 1}}));
+}
+
 // A child keeps adding to the balance the way the game does and reports each
 // committed value; it is killed at a random moment, also while opening. The
 // reopened store must hold the last reported value or the one being written
@@ -432,10 +490,12 @@ TEST(SqliteSaveStore, KeepsTheLastCommittedValueWhenKilledAtAnyMoment) {
       }
     }
     close(fds[1]);
+    // The kill lands while the child is writing, however slowly a loaded machine starts it.
+    int reported = onDisk;
+    ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
     usleep(rng() % 25000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    int reported = onDisk;
     for (int value; read(fds[0], &value, sizeof value) == sizeof value;) reported = value;
     close(fds[0]);
 
@@ -448,7 +508,7 @@ TEST(SqliteSaveStore, KeepsTheLastCommittedValueWhenKilledAtAnyMoment) {
         << "round " << round << ": reopened " << value << ", last reported " << reported;
     onDisk = value;
   }
-  EXPECT_GT(onDisk, kRounds);  // the children did get to write
+  EXPECT_GE(onDisk, kRounds);  // every child wrote at least once
 }
 
 // ---------------------------------------------------------------------------
@@ -501,6 +561,44 @@ TEST(DataDir, EnsureDirCreatesParentsAndRefusesAFile) {
   EXPECT_FALSE(EnsureDir(dir / "file/sub", &error));
   EXPECT_NE(error.find(dir / "file/sub"), std::string::npos) << error;
   EXPECT_FALSE(EnsureDir("", nullptr));
+}
+
+TEST(DataDirLock, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
+  TempDir dir("save_test");
+  const std::string folder = dir / "data";
+  // Whether a process of its own can take the folder now.
+  auto takenByAChild = [&](bool dieHolding) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      DataDirLock lock;
+      std::string error;
+      const auto result = lock.Acquire(folder, &error);
+      if (result == DataDirLock::Result::Locked && dieHolding) raise(SIGKILL);
+      _exit(result == DataDirLock::Result::Locked ? 0
+            : result == DataDirLock::Result::HeldByAnother &&
+                    error.find(folder) != std::string::npos
+                ? 1
+                : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  };
+
+  DataDirLock held;
+  std::string error;
+  ASSERT_EQ(held.Acquire(folder, &error), DataDirLock::Result::Locked) << error;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(takenByAChild(false), 1);
+  held.Release();
+  EXPECT_EQ(takenByAChild(false), 0);
+  // A process killed while it holds the folder lets it go.
+  EXPECT_EQ(takenByAChild(true), -SIGKILL);
+  EXPECT_EQ(held.Acquire(folder, &error), DataDirLock::Result::Locked) << error;
+
+  WriteFile(dir / "file", "");
+  DataDirLock onAFile;
+  EXPECT_EQ(onAFile.Acquire(dir / "file", &error), DataDirLock::Result::Unavailable);
 }
 
 }  // namespace

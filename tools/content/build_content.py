@@ -419,7 +419,9 @@ def area_trigger(name, icon):
              iconSlot=f"#{name}/Progress/Icon", iconForSprite=icon)
 
 
-def upgrade_area(name, position, arrow_count=0):
+def upgrade_area(name, position, arrow_count=1):
+    """The upgrade area; its arrow shows the way in the onboarding's upgrade lesson, which goes
+    on in whichever level the player reaches it in."""
     return dwell_area(name, position, [area_trigger(name, "Upgrade"), c("UpgradeTriggerController")],
                       "AreaPad", [0.6, 0.4, 0.95, 1], arrows(arrow_count))
 
@@ -795,9 +797,17 @@ def stands_of(nodes):
     return out
 
 
+def onboarding(area, chain):
+    """The onboarding, led through the level's first production area and chain. It plays out
+    in the first level; in the others it stays only for a lesson the first one ended in the
+    middle of."""
+    return obj("OnBoarding", [c("OnBoardingController", stackAreaController=f"#{area}",
+                                dominoChainController=f"#{chain}")])
+
+
 def level(name, size, chains, others, fields=()):
     """A level scene: ground and walls, the monitor, the finale's camera framing every chain,
-    area and picture domino, and its TOPPLE! button."""
+    area and picture domino, its TOPPLE! button and the onboarding."""
     stands = stands_of(others)
     check(name, size, chains, stands, [dots for _, dots in fields])
     seen = [p for ch in chains for p in ch.places]
@@ -819,6 +829,7 @@ def level(name, size, chains, others, fields=()):
             active=False),
     ]
     production = [n for n in others if any(comp["type"] == "StackAreaController" for comp in n.get("components", []))]
+    others = others + [onboarding(production[0]["name"], chains[0].node["name"])]
     objects += production + [ch.node for ch in chains] + [n for n in others if n not in production]
     objects += [node for node, _ in fields]
     for o in objects:
@@ -831,10 +842,8 @@ def level0():
     red = chain("ChainRed", (2.5, 0, -3), "Red", [(0, 0), (0, 4), (0, 7.2)], arrow_count=2)
     return level("level 0", (14, 22), [red], [
         area("AreaRed", (-3.5, 0, -5), "Red", arrow_count=1),
-        upgrade_area("UpgradeArea", (-3.5, 0, 4), arrow_count=1),
+        upgrade_area("UpgradeArea", (-3.5, 0, 4)),
         trash_area("TrashArea", (4, 0, -8.5)),
-        obj("OnBoarding", [c("OnBoardingController", stackAreaController="#AreaRed",
-                             dominoChainController="#ChainRed")]),
     ])
 
 

@@ -5,6 +5,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
 
 namespace Quillfen::App {
 
@@ -51,13 +52,26 @@ bool Footprint::Contains(Ground p) const {
   return true;
 }
 
+// The same sums as Contains and SegmentDistance, in one pass and spelt out: the grid asks
+// this of thousands of cells at each plan, where an unoptimised build pays for every call.
 float Footprint::Distance(Ground p) const {
-  if (outline.empty()) return 1e9f;
-  if (Contains(p)) return 0;
-  float best = 1e9f;
-  for (size_t i = 0; i < outline.size(); ++i)
-    best = std::min(best, SegmentDistance(p, outline[i], outline[(i + 1) % outline.size()]));
-  return best;
+  const size_t n = outline.size();
+  if (n == 0) return 1e9f;
+  bool inside = n >= 3;
+  float nearest = 1e18f;  // squared
+  for (size_t i = 0; i < n; ++i) {
+    const Ground a = outline[i];
+    const Ground b = outline[i + 1 < n ? i + 1 : 0];
+    const float abx = b.x - a.x, aby = b.y - a.y;
+    const float apx = p.x - a.x, apy = p.y - a.y;
+    if (abx * apy - aby * apx < 0) inside = false;
+    const float length = abx * abx + aby * aby;
+    float t = length > 0 ? (apx * abx + apy * aby) / length : 0.0f;
+    t = t < 0 ? 0.0f : (t > 1 ? 1.0f : t);
+    const float dx = p.x - (a.x + abx * t), dy = p.y - (a.y + aby * t);
+    nearest = std::min(nearest, dx * dx + dy * dy);
+  }
+  return inside ? 0 : std::min(1e9f, std::sqrt(nearest));
 }
 
 float Footprint::Depth(Ground p) const {
@@ -100,6 +114,22 @@ Footprint FootprintOf(const BoxCollider& box) {
   }
   f.outline = Hull(std::move(corners));
   return f;
+}
+
+const Footprint& FootprintCache::Of(const BoxCollider& box) {
+  const Handle handle = box.handle();
+  const uint64_t key = uint64_t{handle.index} << 32 | handle.generation;
+  const uint64_t version = box.transform().HierarchyVersion();
+  auto [it, added] = entries_.try_emplace(key);
+  Entry& entry = it->second;
+  if (added || entry.version != version || entry.center != box.center() ||
+      entry.size != box.size()) {
+    entry.version = version;
+    entry.center = box.center();
+    entry.size = box.size();
+    entry.footprint = FootprintOf(box);
+  }
+  return entry.footprint;
 }
 
 Footprint Disc(Ground centre, float radius, float bottom, float top) {

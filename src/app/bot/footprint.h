@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/vec.h"
@@ -32,6 +34,23 @@ struct Footprint {
 };
 
 Footprint FootprintOf(const Platform::BoxCollider& box);
+
+// The footprints of boxes that mostly stand still (slots, dominoes, areas), each worked out
+// again only once its box or the transform of its object or an ancestor has been set.
+class FootprintCache {
+ public:
+  const Footprint& Of(const Platform::BoxCollider& box);
+  // Forgets every box, for a new level.
+  void Clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    uint64_t version = 0;
+    Platform::Vec3 center, size;
+    Footprint footprint;
+  };
+  std::unordered_map<uint64_t, Entry> entries_;  // by the box's handle
+};
 // A circle as a polygon, for round shapes.
 Footprint Disc(Ground centre, float radius, float bottom, float top);
 

@@ -54,9 +54,9 @@ ButtonView SeeButton(const Button* button) {
   return view;
 }
 
-// The doubling price table of the upgrade panel, read off the saved level.
-long long PriceAt(int level) {
-  return level < UpgradeUIController::kPriceCount ? 10LL << level : -1;
+// The upgrade panel's price of the next level, read off the saved level as the panel reads it.
+long long PriceAt(const World& world, const char* key) {
+  return UpgradeUIController::PriceAt(Core::SaveKeys::InRange(key, world.save().GetInt(key, 0)));
 }
 
 }  // namespace
@@ -70,6 +70,7 @@ bool Eyes::Refresh() {
   if (!level || !level->live()) return false;
   if (selector->activeLevel.id == scene_) return true;
   scene_ = selector->activeLevel.id;
+  footprints_.Clear();
   areas_.clear();
   for (auto* area : world_.FindObjectsOfType<StackAreaController>()) {
     Area a{AreaView::Use::Production, TriggerBox(area->gameObject()), area, nullptr};
@@ -137,7 +138,7 @@ LevelView Eyes::Look() {
     if (!area.volume || !area.volume->isActiveAndEnabled()) continue;
     AreaView a;
     a.use = area.use;
-    a.volume = FootprintOf(*area.volume);
+    a.volume = footprints_.Of(*area.volume);
     a.kind = area.kind;
     if (area.production) a.pile = static_cast<int>(area.production->playerStackObjects.size());
     view.areas.push_back(a);
@@ -151,7 +152,7 @@ LevelView Eyes::Look() {
       SlotView s;
       s.id = slot->handle();
       s.position = OnGround(square->transform().position());
-      if (const auto* box = square->GetComponent<BoxCollider>()) s.volume = FootprintOf(*box);
+      if (const auto* box = square->GetComponent<BoxCollider>()) s.volume = footprints_.Of(*box);
       s.kind = slot->dominoAsset.get();
       s.open = !slot->isFull;
       s.chain = static_cast<int>(c);
@@ -173,7 +174,7 @@ LevelView Eyes::Look() {
     d.forward = Normalized(OnGround(domino->transform().forward()));
     d.inSlot = static_cast<bool>(domino->dominoSlotController);
     d.watching = domino->areaTrigger && domino->areaTrigger->enabled();
-    if (const BoxCollider* box = TriggerBox(domino->gameObject())) d.dwell = FootprintOf(*box);
+    if (const BoxCollider* box = TriggerBox(domino->gameObject())) d.dwell = footprints_.Of(*box);
     const auto* chain = domino->gameObject().GetComponentInParent<DominoChainController>(true);
     for (size_t c = 0; c < chains_.size(); ++c)
       if (chains_[c].get() == chain) d.chain = static_cast<int>(c);
@@ -189,10 +190,11 @@ LevelView Eyes::Look() {
     view.buySpeed = SeeButton(panel_->speedButton.get());
     view.buyCapacity = SeeButton(panel_->capacityButton.get());
   }
-  view.speedPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kSpeedLevel, 0));
-  view.capacityPrice = PriceAt(world_.save().GetInt(Core::SaveKeys::kCapacityLevel, 0));
+  view.speedPrice = PriceAt(world_, Core::SaveKeys::kSpeedLevel);
+  view.capacityPrice = PriceAt(world_, Core::SaveKeys::kCapacityLevel);
 
-  if (onboarding_ && selector->currentLevel == 0 && onboarding_->step < 5) {
+  // A later level keeps the onboarding only for a lesson the first one ended in the middle of.
+  if (onboarding_ && onboarding_->step < 5) {
     view.onboardingStep = onboarding_->step;
     for (size_t c = 0; c < chains_.size(); ++c)
       if (chains_[c] == onboarding_->dominoChainController)

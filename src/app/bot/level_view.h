@@ -118,6 +118,7 @@ class Eyes {
 
   const Platform::World& world_;
   int scene_ = 0;
+  FootprintCache footprints_;
   struct Area {
     AreaView::Use use;
     Platform::Ref<Platform::BoxCollider> volume;

@@ -64,6 +64,14 @@ inline int RoundToEven(float value) {
   return detail::SaturatingToInt(rounded);
 }
 
+// a + b held within the range of int instead of wrapping around.
+constexpr int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(sum);
+}
+
 inline int FloorToInt(float value) { return detail::SaturatingToInt(std::floor(value)); }
 inline int CeilToInt(float value) { return detail::SaturatingToInt(std::ceil(value)); }
 

@@ -1,7 +1,6 @@
 // Which pairs Bullet considers, and how triggers keep their overlaps.
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/physics/physics_objects.h"
 
@@ -97,9 +96,14 @@ void* Physics::Impl::TriggerPairs::removeOverlappingPair(btBroadphaseProxy* p0,
   return nullptr;
 }
 
+// Spelt out rather than compared as tuples: every step sorts its pairs with this, and
+// the tuples are many calls each in an unoptimised build such as the sanitizers'.
 bool Physics::Impl::PairLess::operator()(const Pair& x, const Pair& y) const {
-  return std::tie(x.a->order, x.a->serial, x.b->order, x.b->serial, x.trigger) <
-         std::tie(y.a->order, y.a->serial, y.b->order, y.b->serial, y.trigger);
+  if (x.a->order != y.a->order) return x.a->order < y.a->order;
+  if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+  if (x.b->order != y.b->order) return x.b->order < y.b->order;
+  if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
+  return x.trigger < y.trigger;
 }
 
 }  // namespace Platform

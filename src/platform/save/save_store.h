@@ -19,6 +19,12 @@ class SaveStore {
   virtual void SetInt(std::string_view key, int value) = 0;
   // Every key with its value, sorted by key.
   virtual std::vector<std::pair<std::string, int>> All() const = 0;
+
+  // Changes set between BeginBatch and CommitBatch are committed together at CommitBatch, so
+  // a crash in between loses all of them and never part; outside a batch each SetInt commits
+  // on its own. The world makes each frame one batch.
+  virtual void BeginBatch() {}
+  virtual void CommitBatch() {}
 };
 
 // Keeps the values for the lifetime of the object only.

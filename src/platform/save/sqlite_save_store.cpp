@@ -93,17 +93,18 @@ Opened Failed(Problem problem, std::string reason, Values values = {}) {
   return {nullptr, std::move(values), problem, std::move(reason)};
 }
 
-Opened OpenExisting(const std::string& path) {
+// Opens the file at `path` and reads it if it is a sound store of ours; `values`
+// holds what it read.
+Opened OpenAndRead(const std::string& path, int flags, Db* out) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (ec) return Failed(Problem::Unavailable, ec.message());
   if (size == 0) return Failed(Problem::Corrupt, "the file is empty");
 
   int rc = SQLITE_OK;
-  Db db = OpenDb(path, SQLITE_OPEN_READWRITE, &rc);
-  auto sqliteFailed = [&](int code, Values values = {}) {
-    return Failed(ProblemOf(code), Why(db.get(), code), std::move(values));
-  };
+  Db& db = *out;
+  db = OpenDb(path, flags, &rc);
+  auto sqliteFailed = [&](int code) { return Failed(ProblemOf(code), Why(db.get(), code)); };
   if (rc != SQLITE_OK) return sqliteFailed(rc);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   // Until the file is known to be ours, closing it must neither fold its -wal
@@ -147,6 +148,18 @@ Opened OpenExisting(const std::string& path) {
     }
     if (rc != SQLITE_DONE) return sqliteFailed(rc);
   }
+  return {nullptr, std::move(values), Problem::None, {}};
+}
+
+Opened OpenExisting(const std::string& path) {
+  Db db;
+  Opened read = OpenAndRead(path, SQLITE_OPEN_READWRITE, &db);
+  if (read.problem != Problem::None) return read;
+  Values values = std::move(read.values);
+  int rc = SQLITE_OK;
+  auto sqliteFailed = [&](int code, Values kept = {}) {
+    return Failed(ProblemOf(code), Why(db.get(), code), std::move(kept));
+  };
 
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (sqlite3_db_readonly(db.get(), "main") == 1)
@@ -313,6 +326,21 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::Open(const std::string& path, 
   return fresh();
 }
 
+bool SqliteSaveStore::Read(const std::string& path,
+                           std::vector<std::pair<std::string, int>>* entries, std::string* error) {
+  entries->clear();
+  if (!Present(path)) return true;
+  Db db;
+  Opened read = OpenAndRead(path, SQLITE_OPEN_READONLY, &db);
+  if (read.problem != Problem::None) {
+    *error = fmt::format("Saved progress {} cannot be read ({}); it was left as it is", path,
+                         read.reason);
+    return false;
+  }
+  entries->assign(read.values.begin(), read.values.end());
+  return true;
+}
+
 bool SqliteSaveStore::HasKey(std::string_view key) const { return values_.HasKey(key); }
 
 int SqliteSaveStore::GetInt(std::string_view key, int fallback) const {
@@ -325,6 +353,21 @@ void SqliteSaveStore::SetInt(std::string_view key, int value) {
   values_.SetInt(key, value);
   if (!connection_) return;
   if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+  if (batching_)
+    changedInBatch_ = true;
+  else
+    Commit();
+}
+
+// A batch without changes writes nothing, so a write that keeps failing (the file
+// locked by another program) is retried with the next change, not every frame.
+void SqliteSaveStore::CommitBatch() {
+  batching_ = false;
+  if (changedInBatch_) Commit();
+  changedInBatch_ = false;
+}
+
+void SqliteSaveStore::Commit() {
   std::string error;
   if (WriteUnsaved(&error)) {
     if (writeFailing_) log_.Info(fmt::format("Saved progress {} is written again", path_));

@@ -16,8 +16,8 @@ namespace Platform {
 struct SqliteSaveConnection;
 
 // Saved progress in a SQLite file. Reads come from a copy in memory; every
-// SetInt is written and committed at once, so a crash or kill at any moment
-// leaves the last committed value.
+// SetInt is written and committed at once, or with the rest of its batch, so a
+// crash or kill at any moment leaves the last committed values.
 //
 // A file that is not a readable store of ours is renamed to
 // `<path>.corrupt-<UTC yyyymmddThhmmss>` (with its -wal and -shm files) and
@@ -28,6 +28,11 @@ class SqliteSaveStore : public SaveStore {
   // Never returns null. `log` must outlive the store: later write failures are
   // reported there too.
   static std::unique_ptr<SqliteSaveStore> Open(const std::string& path, Log& log);
+  // Only reads the file, sorted by key, changing nothing, even while a game plays on it: no
+  // file is no progress yet; one that cannot be read is reported in `error` and left as it
+  // is, with false.
+  static bool Read(const std::string& path, std::vector<std::pair<std::string, int>>* entries,
+                   std::string* error);
 
   ~SqliteSaveStore() override;
   SqliteSaveStore(const SqliteSaveStore&) = delete;
@@ -36,9 +41,11 @@ class SqliteSaveStore : public SaveStore {
   bool HasKey(std::string_view key) const override;
   int GetInt(std::string_view key, int fallback = 0) const override;
   // A failed write is logged once, kept in memory and retried with the next
-  // SetInt, so a full disk that frees up loses nothing.
+  // commit, so a full disk that frees up loses nothing.
   void SetInt(std::string_view key, int value) override;
   std::vector<std::pair<std::string, int>> All() const override;
+  void BeginBatch() override { batching_ = true; }
+  void CommitBatch() override;
 
   // False when progress is kept in memory only.
   bool IsPersistent() const { return connection_ != nullptr; }
@@ -46,6 +53,7 @@ class SqliteSaveStore : public SaveStore {
  private:
   SqliteSaveStore(std::string path, Log& log, std::unique_ptr<SqliteSaveConnection> connection,
                   MemorySaveStore values);
+  void Commit();
   bool WriteUnsaved(std::string* error);
 
   std::string path_;
@@ -54,6 +62,8 @@ class SqliteSaveStore : public SaveStore {
   MemorySaveStore values_;
   std::set<std::string, std::less<>> unsaved_;
   bool writeFailing_ = false;
+  bool batching_ = false;
+  bool changedInBatch_ = false;
 };
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/log/log.h"
+#include "platform/save/save_store.h"
 
 namespace Platform {
 
@@ -66,6 +67,7 @@ void World::Tick(float frameSeconds) {
   ++time_.frameCount;
   routines_.clock().time = time_.time;
   routines_.clock().frame = time_.frameCount;
+  if (context_.save) context_.save->BeginBatch();
 
   FinishPendingLoads();
 
@@ -99,6 +101,7 @@ void World::Tick(float frameSeconds) {
   RunList(2, &Component::LateUpdate);
 
   FinishFrame();
+  if (context_.save) context_.save->CommitBatch();
 }
 
 void World::RunPendingStarts() {

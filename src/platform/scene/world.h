@@ -58,7 +58,9 @@ struct WorldContext {
 //  5. routines waiting for time, a frame or a condition
 //  6. subsystems' animation (tweens, then animators and their IK pass)
 //  7. late callbacks
-//  8. deferred destruction, pending unloads
+//  8. deferred destruction, pending unloads; then the frame's changes to the
+//     saved progress commit together (a crash loses at most the frame under
+//     way, never half of it, and a frame of many coins costs one commit)
 // Start callbacks also run before the first fixed step, so no component is
 // stepped before it has started.
 class World {
