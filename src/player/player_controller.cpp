@@ -58,8 +58,10 @@ void PlayerController::Awake() {
 void PlayerController::SetJoysticks() {
   joystickController = GetComponent<JoystickModule::JoystickController>();
   if (!joystickController) return;
-  joystickController->OnTouchBegan.AddListener(
-      this, [](PlayerController& self) { self.pressed_ = true; });
+  joystickController->OnTouchBegan.AddListener(this, [](PlayerController& self) {
+    self.pressed_ = true;
+    if (self._rigidbody && !self.won_) self._rigidbody->SetKinematic(false);
+  });
   joystickController->OnTouchEnd.AddListener(this,
                                              [](PlayerController& self) { self.ResetPlayer(); });
   joystickController->OnTouchMove.AddListener(
@@ -82,7 +84,11 @@ void PlayerController::SetAnimatorSpeed(float speed) {
 // rubs it to a stop: without this, a knock from a domino landing beside it would set an
 // idle character drifting for good, into the chains it then topples.
 void PlayerController::FixedUpdate() {
-  if (!pressed_) StopBody();
+  if (pressed_) return;
+  StopBody();
+  // Nor does a domino tipping or landing beside it shove it along: without a finger on the
+  // stick the body is moved by nothing.
+  if (_rigidbody) _rigidbody->SetKinematic(true);
 }
 
 void PlayerController::StopBody() {
@@ -224,6 +230,7 @@ void PlayerController::ResetPlayerPosition() {
 }
 
 void PlayerController::PlayerWin() {
+  won_ = true;
   if (_rigidbody) _rigidbody->SetKinematic(true);
 }
 

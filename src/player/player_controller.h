@@ -80,7 +80,8 @@ class PlayerController : public Platform::Reflect<PlayerController> {
 
   bool playing = true;
   bool pressed_ = false;
-  float speed_ = 0;  // the speed reached, towards the one the stick asks for
+  bool won_ = false;  // PlayerWin made the body kinematic for good
+  float speed_ = 0;   // the speed reached, towards the one the stick asks for
   // The dwell volumes of dominoes the character is in, standing ones among them.
   std::vector<Platform::Ref<Platform::Collider>> dominoesNear_;
   Platform::Vec3 slideWay_;  // the way round the dominoes it was last turned
