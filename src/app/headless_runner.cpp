@@ -23,9 +23,10 @@ constexpr double kLevelSeconds = 600;
 std::string FormatLevel(const LevelRecord& level) {
   return fmt::format(
       "level {}: {:.2f} s, dominoes {}, coins +{}, upgrades {} (-{}), wall {:.2f} s, slowest "
-      "frame {:.2f} ms",
+      "frame {:.2f} ms, {} knocked over before the finale",
       level.index, static_cast<double>(level.frames) / 60.0, level.toppled, level.earned,
-      level.upgrades, level.spent, level.wallSeconds, level.slowestFrameSeconds * 1000);
+      level.upgrades, level.spent, level.wallSeconds, level.slowestFrameSeconds * 1000,
+      level.early);
 }
 
 bool RunHeadless(Game& game, const Options& options, RunResult* result, std::string* error) {

@@ -24,7 +24,8 @@ struct RunResult {
 // levels asked for were not completed.
 bool RunHeadless(Game& game, const Options& options, RunResult* result, std::string* error);
 
-// "level 3: 61.25 s, dominoes 40, coins +40, upgrades 1 (-20), wall 0.52 s, slowest frame 3.10 ms"
+// "level 3: 61.25 s, dominoes 40, coins +40, upgrades 1 (-20), wall 0.52 s, slowest frame 3.10 ms,
+// 0 knocked over before the finale"
 std::string FormatLevel(const LevelRecord& level);
 
 }  // namespace Quillfen::App

@@ -7,6 +7,7 @@
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "domino/domino_controller.h"
+#include "level/level_controller.h"
 #include "level/level_selector.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
@@ -35,6 +36,7 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
     speedLevel_ = SavedLevel(Core::SaveKeys::kSpeedLevel);
     capacityLevel_ = SavedLevel(Core::SaveKeys::kCapacityLevel);
     fallen_.clear();
+    monitor_ = world_.FindObjectOfType<LevelController>();
   }
   if (phase_ == Phase::Waiting) return;
   if (phase_ == Phase::Playing) {
@@ -53,8 +55,10 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
 void LevelWatch::Count() {
   for (const DominoController* domino : eyes_.Dominoes()) {
     if (domino->isBroken &&
-        std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end())
+        std::find(fallen_.begin(), fallen_.end(), domino->handle()) == fallen_.end()) {
       fallen_.push_back(domino->handle());
+      if (!monitor_ || !monitor_->completeUiActive) ++current_.early;
+    }
   }
   current_.toppled = static_cast<int>(fallen_.size());
   auto spend = [&](int& had, int now) {
@@ -76,8 +80,10 @@ int LevelWatch::SavedLevel(const char* key) const {
 bool LevelWatch::Completed(long levels, std::string* error) const {
   if (finished_ >= levels) return true;
   if (playing()) {
-    *error = fmt::format("level {} was not completed; stopped after {:.2f} s of it", current_.index,
-                         static_cast<double>(current_.frames) / 60.0);
+    *error = fmt::format(
+        "level {} was not completed; stopped after {:.2f} s of it, {} knocked over before the "
+        "finale",
+        current_.index, static_cast<double>(current_.frames) / 60.0, current_.early);
   } else if (finished_ > 0) {
     *error = fmt::format("{} of {} levels completed; the level after level {} never came into play",
                          finished_, levels, current_.index);

@@ -6,6 +6,9 @@
 
 #include "app/bot/level_view.h"
 #include "platform/scene/object.h"
+#include "platform/scene/ref.h"
+
+class LevelController;
 
 namespace Platform {
 class World;
@@ -25,6 +28,7 @@ struct LevelRecord {
   long long earned = 0;            // currency, before what the upgrades cost
   int upgrades = 0;
   long long spent = 0;
+  int early = 0;  // of those toppled, the ones that fell before the finale was offered
 };
 
 // Follows the level cycle from outside the game, by looking at the world after each
@@ -61,6 +65,7 @@ class LevelWatch {
   int balance_ = 0;
   int speedLevel_ = 0, capacityLevel_ = 0;
   std::vector<Platform::Handle> fallen_;
+  Platform::Ref<LevelController> monitor_;
   int finished_ = 0;
   std::vector<LevelRecord> records_;
 };

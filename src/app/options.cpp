@@ -111,7 +111,12 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   auto* dump = app->add_option("--dump", o.dumpPath, "write the final world as JSON to FILE");
   auto* touches =
       app->add_option("--touches", o.touchesPath, "play timed touch events from FILE (see README)");
-  auto* bot = app->add_flag("--bot", o.bot, "let the bot play, through touches, as a person would");
+  auto* bot = app->add_flag("--bot", o.bot,
+                            "let the bot play, through touches, as a person would; --bot human: "
+                            "aiming late and roughly, straight at its goal, as a sloppy person");
+  auto* seed = app->add_option("--seed", o.seed, "the dice of --bot human (default 1)")
+                   ->check(Whole(0, 4294967295L, "seed"))
+                   ->type_name("N");
   auto* record =
       app->add_option("--record", o.recordPath, "write this run's touches to FILE, same format");
   auto* screen = app->add_option_function<std::string>(
@@ -145,6 +150,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
 
   frames->excludes(seconds);
   bot->excludes(touches);
+  seed->needs(bot);
   atFrame->needs(screenshot);
   // A screenshot is a run of its own: it stops at its frame, without a window.
   for (CLI::Option* other : {headless, frames, seconds, levels}) screenshot->excludes(other);
@@ -167,8 +173,20 @@ std::string Usage() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
   auto app = Describe(o);
+  // "--bot human" names the bot's mode; the flag itself takes no value.
+  std::vector<std::string> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    given.push_back(args[i]);
+    if (args[i] != "--bot" || i + 1 >= args.size() || args[i + 1].rfind("-", 0) == 0) continue;
+    if (args[i + 1] != "human") {
+      *error = "--bot takes no mode or human, not " + args[i + 1];
+      return std::nullopt;
+    }
+    o.humanBot = true;
+    ++i;
+  }
   // The parser takes the arguments last first.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  std::vector<std::string> reversed(given.rbegin(), given.rend());
   try {
     app->parse(reversed);
   } catch (const CLI::CallForHelp&) {
@@ -177,6 +195,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     o.version = true;
   } catch (const CLI::ParseError& e) {
     *error = e.what();
+    return std::nullopt;
+  }
+  if (o.seed && !o.humanBot) {
+    *error = "--seed is for --bot human";
     return std::nullopt;
   }
   return o;

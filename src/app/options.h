@@ -19,6 +19,8 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool bot = false;            // the bot plays, through touches
+  bool humanBot = false;       // ... as a sloppy person would (--bot human)
+  std::optional<long> seed;    // the human-like bot's dice (default 1)
   std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
   std::optional<double> seconds;

@@ -1,6 +1,7 @@
 #include "app/touch_feed.h"
 
 #include "app/bot/bot.h"
+#include "app/bot/human_bot.h"
 
 namespace Quillfen::App {
 
@@ -18,7 +19,11 @@ std::unique_ptr<TouchFeed> TouchFeed::Open(World& world, const Options& options,
     feed->script_ = TouchScript::Load(options.touchesPath, error);
     if (!feed->script_) return nullptr;
   }
-  if (options.bot) feed->bot_ = std::make_unique<Bot>(world);
+  if (options.humanBot) {
+    feed->bot_ = std::make_unique<HumanBot>(world, static_cast<unsigned>(options.seed.value_or(1)));
+  } else if (options.bot) {
+    feed->bot_ = std::make_unique<Bot>(world);
+  }
   return feed;
 }
 

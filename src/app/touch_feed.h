@@ -11,7 +11,7 @@
 
 namespace Quillfen::App {
 
-class Bot;
+class Autoplay;
 
 // Where a run's touches come from, tick by tick: a touch script (--touches), the bot
 // (--bot), or a person through the window host's log. Every one of them goes through
@@ -41,7 +41,7 @@ class TouchFeed {
 
   TouchLog log_;
   std::optional<Platform::TouchScript> script_;
-  std::unique_ptr<Bot> bot_;
+  std::unique_ptr<Autoplay> bot_;
   std::string recordPath_;
 };
 

@@ -5,9 +5,11 @@
 
 #include "core/game_controller.h"
 #include "core/save_keys.h"
+#include "domino/domino_controller.h"
 #include "guidance/area_arrow_controller.h"
 #include "level/level_selector.h"
 #include "platform/content/fields.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
@@ -23,9 +25,15 @@ constexpr float kMostTilt = 2;
 using namespace Platform;
 using LevelModule::LevelSelector;
 
+namespace {
+// How close to a standing domino's face the character's capsule turns aside.
+constexpr float kDominoSkin = 0.03f;
+}  // namespace
+
 void PlayerController::Describe(Fields<PlayerController>& f) {
   f.field("runSpeed", &PlayerController::runSpeed, Range::Above(0))
       .field("animationSpeed", &PlayerController::animationSpeed)
+      .field("acceleration", &PlayerController::acceleration)
       .field("speedLevel", &PlayerController::speedLevel)
       .field("arrowObject", &PlayerController::arrowObject)
       .field("waitingMissions", &PlayerController::waitingMissions)
@@ -50,8 +58,10 @@ void PlayerController::Awake() {
 void PlayerController::SetJoysticks() {
   joystickController = GetComponent<JoystickModule::JoystickController>();
   if (!joystickController) return;
-  joystickController->OnTouchBegan.AddListener(
-      this, [](PlayerController& self) { self.pressed_ = true; });
+  joystickController->OnTouchBegan.AddListener(this, [](PlayerController& self) {
+    self.pressed_ = true;
+    if (self._rigidbody && !self.won_) self._rigidbody->SetKinematic(false);
+  });
   joystickController->OnTouchEnd.AddListener(this,
                                              [](PlayerController& self) { self.ResetPlayer(); });
   joystickController->OnTouchMove.AddListener(
@@ -74,11 +84,97 @@ void PlayerController::SetAnimatorSpeed(float speed) {
 // rubs it to a stop: without this, a knock from a domino landing beside it would set an
 // idle character drifting for good, into the chains it then topples.
 void PlayerController::FixedUpdate() {
-  if (!pressed_) StopBody();
+  if (pressed_) return;
+  StopBody();
+  // Nor does a domino tipping or landing beside it shove it along: without a finger on the
+  // stick the body is moved by nothing.
+  if (_rigidbody) _rigidbody->SetKinematic(true);
 }
 
 void PlayerController::StopBody() {
+  speed_ = 0;
   if (_rigidbody) _rigidbody->SetVelocity(Vec3::Zero());
+}
+
+// A domino that the character walks into turns it aside along the domino's face
+// instead of holding it there, so a chain survives being walked along, back along and
+// across, and only a deliberate stay beside a domino pushes it over. Wedged between two,
+// it takes the way out nearest to where the stick points; it never stands still while the
+// stick is held.
+Vec3 PlayerController::AroundDominoes(Vec3 velocity) {
+  const auto* capsule = GetComponent<CapsuleCollider>();
+  const float reach = (capsule ? capsule->radius() : 0.5f) + kDominoSkin;
+  const Vec3 me = transform().position();
+  struct Touch {
+    Vec3 normal;  // away from the domino, on the ground
+    Vec3 round;   // along its face towards its nearer end
+  };
+  std::vector<Touch> touches;
+  for (const Ref<Collider>& near : dominoesNear_) {
+    const Collider* volume = near.get();
+    if (!volume || !volume->enabled()) continue;
+    // Standing in a slot, lying in a pile or fallen: any domino that is not carried.
+    const BoxCollider* body = nullptr;
+    for (const BoxCollider* box : volume->gameObject().GetComponents<BoxCollider>())
+      if (!box->isTrigger() && box->enabled()) body = box;
+    if (!body) continue;
+    // The domino's outline on the ground at its foot, its middle and its top, which a
+    // lean moves; and the point of them nearest the character.
+    const Transform& t = body->transform();
+    const Vec3 half = Scale(body->size(), t.lossyScale()) * 0.5f;
+    const Vec3 right = Normalized(Vec3{t.right().x, 0, t.right().z});
+    const Vec3 forward = Normalized(Vec3{t.forward().x, 0, t.forward().z});
+    const Vec3 centre = t.TransformPoint(body->center());
+    Vec3 off, gap;
+    float distance = 1e9f;
+    for (const float height : {-1.0f, 0.0f, 1.0f}) {
+      const Vec3 at = centre + t.up() * (half.y * height);
+      const Vec3 o{me.x - at.x, 0, me.z - at.z};
+      const Vec3 g = o - right * std::clamp(Dot(o, right), -half.x, half.x) -
+                     forward * std::clamp(Dot(o, forward), -half.z, half.z);
+      if (Magnitude(g) < distance) distance = Magnitude(g), gap = g, off = o;
+    }
+    if (distance > reach || distance < 1e-5f) continue;
+    const Vec3 normal = gap / distance;
+    const Vec3 tangent{-normal.z, 0, normal.x};
+    touches.push_back({normal, Dot(off, tangent) < 0 ? tangent * -1.0f : tangent});
+  }
+  const float speed = Magnitude(velocity);
+  if (touches.empty() || speed <= 0) {
+    slideWay_ = Vec3::Zero();
+    return velocity;
+  }
+  auto free = [&](Vec3 way) {
+    for (const Touch& t : touches)
+      if (Dot(way, t.normal) < -0.02f) return false;
+    return true;
+  };
+  const Vec3 wanted = velocity / speed;
+  if (free(wanted)) {
+    slideWay_ = Vec3::Zero();
+    return velocity;
+  }
+  // Once turned aside, it keeps that way round while it can and the stick holds its way,
+  // even when that leads back out of a corner, instead of swinging back and forth in it.
+  if (SqrMagnitude(slideWay_) > 0 && free(slideWay_) && Dot(wanted, slideFor_) > 0.87f)
+    return slideWay_ * speed;
+  // Along one of the faces touched, the one nearest the stick's way; else straight out.
+  Vec3 best = Vec3::Zero();
+  float closest = -2;
+  for (const Touch& t : touches) {
+    const Vec3 slide = wanted - t.normal * Dot(wanted, t.normal);
+    // Straight at the face: round its nearer end.
+    const Vec3 along = Magnitude(slide) < 0.25f ? t.round : Normalized(slide);
+    for (const Vec3& way : {along, along * -1.0f})
+      if (free(way) && Dot(way, wanted) > closest) closest = Dot(way, wanted), best = way;
+  }
+  if (closest < -1) {
+    for (const Touch& t : touches) best = best + t.normal;
+    best = Normalized(best);
+  }
+  slideWay_ = best;
+  slideFor_ = wanted;
+  return best * speed;
 }
 
 void PlayerController::MovePlayer(Vec3 direction) {
@@ -96,7 +192,14 @@ void PlayerController::MovePlayer(Vec3 direction) {
     // The facing the body takes on in this step.
     const Vec3 forward = target * Vec3::Forward();
     const float step = world().time().fixedDeltaTime;
-    if (_rigidbody) _rigidbody->SetVelocity(forward * step * (runSpeed + speedLevel * 0.1f) * m);
+    const float fullTilt = step * (runSpeed + speedLevel * 0.1f);
+    const float wanted = fullTilt * m;
+    // Up to full tilt it gets going at its acceleration; beyond, a finger dragged past the
+    // stick's edge runs it faster at once, for that step.
+    const float ramped = speed_ + acceleration * step;
+    speed_ = acceleration > 0 && wanted > speed_ && ramped < fullTilt ? std::min(wanted, ramped)
+                                                                      : wanted;
+    if (_rigidbody) _rigidbody->SetVelocity(AroundDominoes(forward * speed_));
     SetAnimatorSpeed(m * (animationSpeed + speedLevel * 0.1f));
   } else {
     SetAnimatorSpeed(0);
@@ -127,12 +230,22 @@ void PlayerController::ResetPlayerPosition() {
 }
 
 void PlayerController::PlayerWin() {
+  won_ = true;
   if (_rigidbody) _rigidbody->SetKinematic(true);
 }
 
-void PlayerController::OnTriggerEnter(Collider& other) { OnTriggerEnterEvent.Invoke(other); }
+void PlayerController::OnTriggerEnter(Collider& other) {
+  if (other.GetComponent<DominoController>()) {
+    std::erase_if(dominoesNear_, [](const Ref<Collider>& c) { return !c; });
+    dominoesNear_.push_back(&other);
+  }
+  OnTriggerEnterEvent.Invoke(other);
+}
 
-void PlayerController::OnTriggerExit(Collider& other) { OnTriggerExitEvent.Invoke(other); }
+void PlayerController::OnTriggerExit(Collider& other) {
+  std::erase_if(dominoesNear_, [&](const Ref<Collider>& c) { return !c || c.get() == &other; });
+  OnTriggerExitEvent.Invoke(other);
+}
 
 void PlayerController::AddWaitingMission(Core::AreaArrowController* waitingObject, bool addtoend) {
   if (addtoend) {

@@ -35,6 +35,9 @@ class PlayerController : public Platform::Reflect<PlayerController> {
 
   float runSpeed = 1.3f;
   float animationSpeed = 0.7f;
+  // How fast the character gets up to speed, in units a second per second; 0 reaches
+  // it at once. It always stops at once and turns at once.
+  float acceleration = 0;
   float speedLevel = 0;
   Platform::Ref<Platform::Rigidbody> _rigidbody;
   Platform::Ref<Platform::GameObject> arrowObject;
@@ -73,9 +76,16 @@ class PlayerController : public Platform::Reflect<PlayerController> {
   void StartNewLevel();
   void SetAnimatorSpeed(float speed);
   void StopBody();
+  Platform::Vec3 AroundDominoes(Platform::Vec3 velocity);
 
   bool playing = true;
   bool pressed_ = false;
+  bool won_ = false;  // PlayerWin made the body kinematic for good
+  float speed_ = 0;   // the speed reached, towards the one the stick asks for
+  // The dwell volumes of dominoes the character is in, standing ones among them.
+  std::vector<Platform::Ref<Platform::Collider>> dominoesNear_;
+  Platform::Vec3 slideWay_;  // the way round the dominoes it was last turned
+  Platform::Vec3 slideFor_;  // the stick's way then
 };
 
 }  // namespace Quillfen::ThirdPersonModule

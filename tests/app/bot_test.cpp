@@ -84,7 +84,7 @@ TEST_F(BotTest, FromAFreshSaveTheBotCompletesEveryLevelAndEarnsWhatItToppled) {
   for (int i = 0; i < levels; ++i) {
     const Played& p = played[static_cast<size_t>(i)];
     EXPECT_EQ(p.index, i);
-    EXPECT_THAT(p.seconds, ::testing::AllOf(::testing::Ge(30.0), ::testing::Le(150.0))) << p.line;
+    EXPECT_THAT(p.seconds, ::testing::AllOf(::testing::Ge(30.0), ::testing::Le(180.0))) << p.line;
     EXPECT_EQ(p.coins, p.dominoes) << p.line;
     toppled += p.dominoes;
     spent += p.spent;
@@ -126,7 +126,10 @@ TEST_F(BotTest, ConflictingOrBadBotOptionsAreRefused) {
   for (const Case& c :
        {Case{"--headless --bot --touches x.touches", "--touches excludes --bot"},
         Case{"--headless --levels 0", "--levels: expected a whole number of levels from 1"},
-        Case{"--headless --levels", "--levels: 1 required N missing"}}) {
+        Case{"--headless --levels", "--levels: 1 required N missing"},
+        Case{"--headless --bot careful", "--bot takes no mode or human, not careful"},
+        Case{"--headless --bot --seed 3", "--seed is for --bot human"},
+        Case{"--headless --bot human --seed x", "--seed: expected a whole number"}}) {
     const Outcome run = Dominoes(c.args);
     EXPECT_EQ(run.status, 2) << c.args;
     EXPECT_THAT(run.output, HasSubstr(c.reason)) << c.args;
@@ -141,17 +144,52 @@ TEST_F(BotTest, LevelsThatAreNotCompletedFailTheRun) {
   EXPECT_THAT(run.output, HasSubstr("level 0 was not completed"));
 }
 
-TEST_F(BotTest, APersonsMousePlayOfTheFirstLevelStillFinishesIt) {
-  // Recorded in the window (--record) by someone new to the game: wrong turns, a chain
-  // knocked over more than once, the finale button, CONTINUE. A change to the first level or
-  // to the rules it plays by shows here; record a new play when that change is meant.
+TEST_F(BotTest, SloppyPlayersFinishTheFirstTwoLevelsMostlyKnockingNothingOverAndASeedIsOneRun) {
+  // Late, rough aim straight at the goal, a thumb now and then off the screen: five such
+  // players from a fresh save all get through both levels, and in each level most of them
+  // (the median) knock nothing over before its finale.
+  const std::regex knocked(R"((\d+) knocked over before the finale)");
+  int clean[2] = {0, 0};
+  std::string first;
+  for (int seed = 1; seed <= 5; ++seed) {
+    const Outcome run =
+        Dominoes("--headless --bot human --seed " + std::to_string(seed) +
+                 " --levels 2 --data-dir " + Fresh("sloppy" + std::to_string(seed)).string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Played> played = Lines(run.output);
+    ASSERT_EQ(played.size(), 2u) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    std::smatch m;
+    int level = 0;
+    while (std::getline(lines, line))
+      if (line.rfind("level ", 0) == 0 && std::regex_search(line, m, knocked) && level < 2)
+        clean[level++] += m[1] == "0";
+    if (seed == 1) first = played[0].line + played[1].line;
+  }
+  EXPECT_GE(clean[0], 3);
+  EXPECT_GE(clean[1], 3);
+  const Outcome again =
+      Dominoes("--headless --bot human --seed 1 --levels 2 --data-dir " + Fresh("again").string());
+  ASSERT_EQ(again.status, 0) << again.output;
+  const std::vector<Played> replayed = Lines(again.output);
+  ASSERT_EQ(replayed.size(), 2u) << again.output;
+  EXPECT_EQ(replayed[0].line + replayed[1].line, first);
+}
+
+TEST_F(BotTest, APersonsWindowPlayOfTheFirstLevelFinishesItKnockingNothingOverBeforeTheFinale) {
+  // Mouse drags in the window (--record) by someone playing as a new player would: to the
+  // pile, up the chain, back, up along and through the dominoes already standing, TOPPLE!.
+  // A change to the first level or to the rules it plays by shows here; record a new play
+  // when that change is meant.
   const fs::path data = Fresh("by-hand");
   const Outcome run =
       Dominoes("--headless --screen 540x960 --levels 1 --data-dir " + data.string() +
-               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-by-hand.touches");
+               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-played.touches");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::vector<Played> levels = Lines(run.output);
   ASSERT_EQ(levels.size(), 1u) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(", 0 knocked over before the finale")) << run.output;
+  EXPECT_EQ(levels[0].dominoes, 12);
   EXPECT_EQ(Save(data).at("level"), 1);
-  EXPECT_EQ(Save(data).at("hardCurrency"), 21);
 }

@@ -176,7 +176,8 @@ TEST_F(CliTest, ATouchScriptSteersTheCharacterAndTheDumpShowsWhereItWentAndWhich
     for (const auto& o : scene["objects"])
       if (o["name"] == "Player") player = &o;
   ASSERT_NE(player, nullptr);
-  EXPECT_NEAR((*player)["position"][0].get<float>(), 5.0f, 0.6f);
+  // A second at full tilt: four units, less the moment of getting up to speed.
+  EXPECT_NEAR((*player)["position"][0].get<float>(), 3.9f, 0.3f);
   EXPECT_NEAR((*player)["position"][2].get<float>(), -7.0f, 0.1f);
   EXPECT_NEAR((*player)["rotation"][1].get<float>(), 90.0f, 0.5f);
 }
@@ -247,5 +248,5 @@ TEST_F(CliTest, AWindowedRunRecordsItsTouchesAndPlaysBackHeadlessToTheSameWorld)
   for (const auto& scene : played["scenes"])
     for (const auto& o : scene["objects"])
       if (o["name"] == "Player") x = o["position"][0].get<float>();
-  EXPECT_GT(x, 4) << "the drag did not steer the character";
+  EXPECT_GT(x, 3) << "the drag did not steer the character";
 }

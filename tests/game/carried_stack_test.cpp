@@ -49,16 +49,23 @@ TEST_F(CarriedStackTest, DominoesSentIntoTheSlotsBehindARunningCharacterLeaveItO
   Frames(1);
   input.Move(0, {540, 900 + 135});
   float drift = 0;
-  for (int frame = 0; frame < 75; ++frame) {
+  for (int frame = 0; frame < 100; ++frame) {
     Frames(1);
     drift = std::max(drift, std::abs(player().transform().position().x - lane));
   }
   input.Release(0, {540, 900 + 135});
   EXPECT_EQ(stack().StackedObjectsCount(), 0);
   EXPECT_LT(drift, 0.01f);
-  // Full tilt is a tenth of a unit each physics step, 62 steps in those frames: nothing
-  // held the character back.
-  EXPECT_NEAR(player().transform().position().z - start, 6.2f, 0.05f);
+  // Getting up to full tilt and running on, 82 physics steps in those frames: nothing held
+  // the character back.
+  const auto& mover = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+  const float step = world().time().fixedDeltaTime, full = mover.runSpeed * step;
+  float speed = 0, run = 0;
+  for (int i = 0; i < 82; ++i) {
+    speed = mover.acceleration > 0 ? std::min(full, speed + mover.acceleration * step) : full;
+    run += speed * step;
+  }
+  EXPECT_NEAR(player().transform().position().z - start, run, 0.05f);
 }
 
 TEST_F(CarriedStackTest, ACarriedDominoIsNotSolidAndTurnsSolidWhenItStandsInItsSlot) {

@@ -67,6 +67,41 @@ TEST_F(DominoTest, EarningPunchesTheCounterIconOnceAndSpendingOnlyUpdatesTheNumb
   EXPECT_TRUE(Approx(Icon(), Vec3::One()));
 }
 
+TEST_F(DominoTest, WalkingAlongBackAlongOrAcrossAChainBeingFilledKnocksNothingOver) {
+  struct Case {
+    const char* walk;
+    Vec2 from;   // on the ground: x, z
+    Vec2 stick;  // screen pixels from where the finger comes down
+  };
+  // The first level's chain runs north at x 2.5, its slots from z -2.4 on, 0.6 apart.
+  for (const Case& c : {Case{"along it", {2.5f, -4.5f}, {0, 200}},
+                        Case{"along it, a little to one side", {2.62f, -4.5f}, {0, 200}},
+                        Case{"back along it", {2.5f, 4.0f}, {0, -200}},
+                        Case{"across it at a domino", {0.5f, 0.02f}, {200, 0}},
+                        Case{"across it between two", {0.5f, 0.32f}, {200, 0}},
+                        Case{"across it the other way, aslant", {4.5f, -0.5f}, {-200, 30}}}) {
+    BootToLevel({{"onboardstep", 5}});
+    ASSERT_EQ(SetDominoes(8), 8);
+    auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
+    player.transform().SetPosition({c.from.x, 0, c.from.y});
+    Frames(2);
+    Input& input = world().input();
+    input.Press(0, {540, 600});
+    Frames(1);
+    input.Move(0, Vec2{540, 600} + c.stick);
+    Seconds(2.5f);  // well past the chain's filled part, not stopping beside it
+    input.Release(0, Vec2{540, 600} + c.stick);
+    Seconds(1.5f);
+    int fallen = 0;
+    for (const auto& d : chain().dominos) fallen += d->isBroken;
+    EXPECT_EQ(fallen, 0) << c.walk;
+    // And it got past them.
+    const Vec3 at = player.transform().position();
+    const Vec2 went = Vec2{at.x, at.z} - c.from;
+    EXPECT_GT(Dot(went, Normalized(c.stick)), 4.0f) << c.walk;
+  }
+}
+
 TEST_F(DominoTest, APushedDominoLeansThenFallsAwayFromThePlayerAndStandsBackWhenLeftEarly) {
   BootToLevel({{"onboardstep", 5}});
   SetDominoes(1);
@@ -74,8 +109,8 @@ TEST_F(DominoTest, APushedDominoLeansThenFallsAwayFromThePlayerAndStandsBackWhen
   GameObject& player = Find<Quillfen::ThirdPersonModule::PlayerController>()->gameObject();
   const Vec3 at = d->transform().position();
   const Vec3 upright = d->transform().eulerAngles();
-  // Beside it and a little behind (its forward points back along the chain).
-  const Vec3 beside = at + d->transform().right() * 0.9f - d->transform().forward() * 0.1f;
+  // Just behind it, within its dwell volume (its forward points back along the chain).
+  const Vec3 beside = at - d->transform().forward() * 0.4f;
   player.transform().SetPosition(beside);
   Seconds(0.5f);
   EXPECT_FALSE(d->isBroken);

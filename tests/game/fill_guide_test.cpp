@@ -76,7 +76,7 @@ TEST_F(FillGuideTest, TheSlotCountMovesInTheFrameADominoLeavesTheStackForItsSlot
   Frames(1);
   input.Move(0, {540, 900 + 135});
   int claims = 0;
-  for (int frame = 0; frame < 75; ++frame) {
+  for (int frame = 0; frame < 100; ++frame) {
     const int before = Claimed();
     Frames(1);
     claims += Claimed() > before;

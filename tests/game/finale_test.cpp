@@ -105,7 +105,7 @@ TEST_F(FinaleTest, TheDominoTheCharacterStoodByWhenTheChainsFilledStaysStanding)
   DominoController* d = chain->dominos[0].get();
   const Vec3 upright = d->transform().eulerAngles();
   auto& player = *Find<Quillfen::ThirdPersonModule::PlayerController>();
-  player.transform().SetPosition(d->transform().position() + d->transform().right() * 0.9f);
+  player.transform().SetPosition(d->transform().position() - d->transform().forward() * 0.4f);
   Seconds(0.5f);
   ASSERT_GT(DeltaAngle(upright.x, d->transform().eulerAngles().x), 3.0f) << "not beside it";
   // The last slot fills: the character is put back and switched off while it still

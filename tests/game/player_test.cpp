@@ -41,7 +41,8 @@ TEST_F(PlayerTest, DraggingRightRunsAlongXAtTheTunedSpeedAndLiftingStopsAtOnce) 
   input.Move(0, {740, 600});
   Seconds(1);
   const Vec3 moved = position();
-  EXPECT_NEAR(moved.x - start.x, 5.0f, 0.5f);
+  // The content's speed, a second's worth, less the moment of getting up to it.
+  EXPECT_NEAR(moved.x - start.x, player().runSpeed * world().time().fixedDeltaTime, 0.3f);
   EXPECT_NEAR(moved.z, start.z, 0.05f);
   EXPECT_NEAR(player().transform().eulerAngles().y, 90.0f, 0.5f);
 
@@ -50,6 +51,41 @@ TEST_F(PlayerTest, DraggingRightRunsAlongXAtTheTunedSpeedAndLiftingStopsAtOnce) 
   const Vec3 stopped = position();
   Seconds(0.5f);
   EXPECT_LT(Distance(position(), stopped), 0.01f);
+}
+
+TEST_F(PlayerTest, TheCharacterGetsUpToSpeedQuicklyTurnsAtOnceAtSpeedAndStopsAtOnce) {
+  BootToLevel();
+  PlayerController& p = player();
+  p.acceleration = 40;
+  const float step = world().time().fixedDeltaTime;
+  const float full = p.runSpeed * step;
+  Rigidbody& body = *p._rigidbody;
+  auto speed = [&] { return Magnitude(body.velocity()); };
+  // From standing: 40 units a second per second, a physics step at a time, up to full speed.
+  joystick().OnTouchBegan.Invoke();
+  for (int i = 1; i <= 7; ++i) {
+    joystick().OnTouchMove.Invoke({1, 0, 0});
+    EXPECT_NEAR(speed(), std::min(40 * step * static_cast<float>(i), full), 1e-4) << i;
+  }
+  Frames(2);
+  EXPECT_NEAR(p.transform().eulerAngles().y, 90.0f, 0.5f);
+  // The other way: facing it at once, at the speed it had; a lighter stick slows it at once.
+  struct Case {
+    Vec3 stick;
+    float speed, yaw;
+  };
+  for (const Case& c : {Case{{-1, 0, 0}, full, 270}, Case{{0, 0.5f, 0}, full * 0.5f, 0}}) {
+    joystick().OnTouchMove.Invoke(c.stick);
+    EXPECT_NEAR(speed(), c.speed, 1e-4) << c.yaw;
+    Frames(2);
+    EXPECT_NEAR(p.transform().eulerAngles().y, c.yaw, 0.5f);
+  }
+  joystick().OnTouchEnd.Invoke();
+  EXPECT_EQ(speed(), 0);
+  // A new touch starts from standing again.
+  joystick().OnTouchBegan.Invoke();
+  joystick().OnTouchMove.Invoke({1, 0, 0});
+  EXPECT_NEAR(speed(), 40 * step, 1e-4);
 }
 
 TEST_F(PlayerTest, ACancelledTouchStopsTheCharacterLikeALiftedOne) {
@@ -276,7 +312,7 @@ TEST_F(PlayerTest, AKnockLeavesAnIdleCharacterStandingWhereItIsFacingTheSameWay)
   Frames(1);
   input.Move(0, {540, 800});
   Seconds(0.5f);
-  EXPECT_GT(position().z - at.z, 2.0f);
+  EXPECT_GT(position().z - at.z, 1.5f);
   EXPECT_NEAR(player().transform().eulerAngles().y, 0.0f, 0.5f);
 }
 

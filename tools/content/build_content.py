@@ -17,7 +17,7 @@ DOMINO_HEIGHT = 1.0
 DOMINO_WIDTH = 0.5
 DOMINO_THICKNESS = 0.12
 STEP = 0.6  # chord between neighbouring dominoes: well inside a toppling domino's reach
-PLAYER_RADIUS = 0.4
+PLAYER_RADIUS = 0.15  # slim enough to pass between two standing dominoes of a chain
 PORTRAIT = 1080 / 1920  # the screen shape the cameras are framed for
 PLAYER_CAMERA_OFFSET = (0, 15, -7.5)
 PLAYER_CAMERA_PITCH = 55
@@ -114,9 +114,10 @@ def domino_template():
         [c("Rigidbody", useGravity=False, constraints=126),
          # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
-         # The dwell area is for the player alone: it never pairs with the neighbours it overlaps.
+         # The dwell volume, for the player alone: the domino's own faces and a hand's breadth,
+         # so a character standing on a neighbouring slot or walking past does not start its count.
          c("BoxCollider", isTrigger=True, excludeLayers=only_layer("Player"), center=[0, h / 2, 0],
-           size=[1.3, h, 1.3]),
+           size=[w + 0.1, h, d + 0.6]),
          c("PlayerStackObject",
            # Carried a size smaller, so a full stack on the back does not hide the character.
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,
@@ -131,10 +132,14 @@ def domino_template():
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
              position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
+         # A warning around the domino's foot while a stay is counted: the white ring runs
+         # down over the second and the red one under it shows through as it does.
          obj("Progress", [],
-             [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=0.6),
-              obj("Icon", [image([1, 1, 1, 1], "")], scale=0.3)],
-             position=(0, 0.03, -0.9), rotation=(90, 0, 0), active=False),
+             [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
+              obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
+                  scale=1.2),
+              obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
+             position=(0, 0.03, 0), rotation=(90, 0, 0), active=False),
          obj("PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
                          easeSettings="OutQuad", text="#Domino/PopUp"),
                        c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
@@ -152,7 +157,7 @@ def domino_template():
 def slot_template():
     return {"object": obj(
         "Slot",
-        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[0.7, 1, 0.3]), c("DominoSlotController")],
+        [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[1.2, 1, 0.3]), c("DominoSlotController")],
         [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
@@ -172,7 +177,7 @@ def player_template():
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
          c("CapsuleCollider", radius=PLAYER_RADIUS, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
-         c("PlayerController", runSpeed=250, animationSpeed=0.7, arrowObject="#Player/Arrow"),
+         c("PlayerController", runSpeed=200, acceleration=40, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5,
            fullSign="#Player/StackAnchor/FullSign"),
          c("FillGuide", stack="#Player", pulseScale=1.45, pulsePeriod=0.8)],

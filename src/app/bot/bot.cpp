@@ -14,18 +14,17 @@ using namespace Platform;
 
 namespace {
 
-constexpr int kStickFinger = 0;
 // Half a second of a character that does not move under the stick.
 constexpr int kUnansweredFrames = 30;
-constexpr int kTapFinger = 1;
 constexpr float kCell = 0.1f;
 constexpr float kLookahead = 0.45f;
 // Slots of one chain closer than this follow each other along it.
 constexpr float kLink = 0.9f;
 // The coins the onboarding asks for before it points at the upgrade area.
 constexpr int kOnboardingCoins = 10;
-// From this far behind a domino, standing still pushes it over, and it falls away.
-constexpr float kPushDistance = 0.8f;
+// From this far behind a domino, standing still pushes it over, and it falls away: inside
+// its dwell volume, short of where walking on would turn the character aside.
+constexpr float kPushDistance = 0.33f;
 
 Ground Perpendicular(Ground d) { return {-d.y, d.x}; }
 
@@ -115,10 +114,8 @@ Bot::Bot(const World& world) : input_(world.input()), eyes_(world) {}
 Bot::~Bot() = default;
 
 void Bot::Step(TouchLog& touches) {
-  touches_ = &touches;
-  ++frame_;
-  if (frame_ == tapUpFrame_) touches.Release(kTapFinger, tapAt_);
   view_ = eyes_.Look();
+  fingers_.BeginFrame(touches, view_.time);
   const double now = view_.time;
   if (!view_.playable) {
     Lift();
@@ -163,7 +160,7 @@ void Bot::Step(TouchLog& touches) {
     checkAt_ = now + 0.6;
     return;
   }
-  if (frame_ <= tapUpFrame_ || now < tapReady_) return;
+  if (fingers_.Tapping()) return;
 
   // A camera swing is coming and stops the character where it is: not next to a
   // standing domino, which a one-second stay would push over.
@@ -696,7 +693,7 @@ void Bot::Linger() {
 
 void Bot::Shop() {
   const double now = view_.time;
-  if (now - panelShown_ < 0.4 || frame_ <= tapUpFrame_ || now < tapReady_) return;
+  if (now - panelShown_ < 0.4 || fingers_.Tapping()) return;
   if (view_.upgradeHint) {
     // The hint holds the player until a button is pressed; one that buys is best.
     const ButtonView& button = view_.buyCapacity.interactable || !view_.buySpeed.interactable
@@ -713,51 +710,28 @@ void Bot::Shop() {
 }
 
 void Bot::Steer(Ground direction, float tilt) {
-  if (!stick_.down && liftedFrame_ == frame_) return;
+  if (!fingers_.CanPress()) return;
   const int width = input_.screenWidth(), height = input_.screenHeight();
   const float travel = static_cast<float>(width / 4 - width / 8);
   const float radius = static_cast<float>(width / 4) * 0.5f;
-  if (!stick_.down) {
-    stick_.anchor = {std::round(static_cast<float>(width) * 0.5f),
-                     std::round(static_cast<float>(height) * 0.2f)};
-    stick_.at = stick_.anchor;
-    touches_->Press(kStickFinger, stick_.anchor);
-    stick_.down = true;
-  }
+  fingers_.Press({std::round(static_cast<float>(width) * 0.5f),
+                  std::round(static_cast<float>(height) * 0.2f)});
   // A stick that does not answer (another finger took it, the finger is no longer seen as
   // down) is let go of and taken again, as a thumb would.
   const bool still = Distance(view_.player, stoodAt_) < 1e-4f;
   stoodAt_ = view_.player;
-  unanswered_ = still && tilt > 0 && stick_.at != stick_.anchor ? unanswered_ + 1 : 0;
+  unanswered_ = still && tilt > 0 && fingers_.stickAt() != fingers_.anchor() ? unanswered_ + 1 : 0;
   if (unanswered_ > kUnansweredFrames) {
     unanswered_ = 0;
     Lift();
     return;
   }
   // Within the stick's radius, so the anchor stays where the finger came down.
+  const Vec2 anchor = fingers_.anchor();
   const Vec2 offset = Normalized(direction) * (std::min(travel, radius) * tilt);
-  const Vec2 to{std::round(stick_.anchor.x + offset.x), std::round(stick_.anchor.y + offset.y)};
+  const Vec2 to{std::round(anchor.x + offset.x), std::round(anchor.y + offset.y)};
   // Re-aimed every other frame, about as often as a thumb corrects its drag.
-  if (to != stick_.at && (frame_ % 2 == 0 || stick_.at == stick_.anchor)) {
-    touches_->Move(kStickFinger, to);
-    stick_.at = to;
-  }
-}
-
-void Bot::Lift() {
-  if (!stick_.down || !touches_) return;
-  touches_->Release(kStickFinger, stick_.at);
-  stick_.down = false;
-  liftedFrame_ = frame_;
-}
-
-bool Bot::Tap(const ButtonView& button) {
-  if (!button.shown || frame_ <= tapUpFrame_ || view_.time < tapReady_) return false;
-  tapAt_ = {std::round(button.centre.x), std::round(button.centre.y)};
-  touches_->Press(kTapFinger, tapAt_);
-  tapUpFrame_ = frame_ + 2;
-  tapReady_ = view_.time + 0.5;
-  return true;
+  if (fingers_.frame() % 2 == 0 || fingers_.stickAt() == anchor) fingers_.Drag(to);
 }
 
 }  // namespace Quillfen::App

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/bot/autoplay.h"
+#include "app/bot/fingers.h"
 #include "app/bot/level_view.h"
 #include "app/bot/route.h"
 #include "platform/input/input.h"
@@ -22,15 +24,14 @@ class TouchLog;
 // drags the floating joystick towards the next point of the route, re-aimed from
 // where the character actually is, and taps the buttons on the screen. It never
 // calls into the game: its only output is touches.
-class Bot {
+class Bot : public Autoplay {
  public:
   explicit Bot(const Platform::World& world);
   ~Bot();
   Bot(const Bot&) = delete;
   Bot& operator=(const Bot&) = delete;
 
-  // Once a frame, before the world's tick.
-  void Step(TouchLog& touches);
+  void Step(TouchLog& touches) override;
 
  private:
   struct Task {
@@ -48,11 +49,6 @@ class Bot {
     Platform::Handle domino;              // Push: the one to push over
     double arrived = -1;                  // when it got where it stands
     bool routed = false;
-  };
-  struct Stick {
-    bool down = false;
-    Platform::Vec2 anchor;
-    Platform::Vec2 at;
   };
   struct PendingZoom {
     Platform::Handle arrow;
@@ -83,14 +79,12 @@ class Bot {
   bool WantCapacity() const;
 
   void Steer(Ground direction, float tilt);
-  void Lift();
-  bool Tap(const ButtonView& button);
+  void Lift() { fingers_.Lift(); }
+  bool Tap(const ButtonView& button) { return fingers_.Tap(button); }
 
   const Platform::Input& input_;  // the screen's size, which a window may change
   Eyes eyes_;
-  TouchLog* touches_ = nullptr;
   LevelView view_;
-  long frame_ = 0;
 
   // The level under way.
   int levelScene_ = 0;
@@ -116,15 +110,10 @@ class Bot {
   // Standing dominoes the character is next to, since when: a stay of a second pushes one over.
   std::vector<std::pair<Platform::Handle, double>> beside_;
 
-  // The fingers.
-  Stick stick_;
-  long liftedFrame_ = -1;
+  Fingers fingers_;
   // Frames the character has stood still under a tilted stick, and where it stood.
   int unanswered_ = 0;
   Ground stoodAt_;
-  long tapUpFrame_ = -1;  // the tapping finger lifts in this frame
-  Platform::Vec2 tapAt_;
-  double tapReady_ = 0;  // no new tap before this time
 };
 
 }  // namespace Quillfen::App

@@ -78,7 +78,9 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
 }
 
 Vec3 Rigidbody::velocity() const {
-  return body_ && body_->body ? FromBt(body_->body->getLinearVelocity()) : velocity_;
+  // A body just made non-kinematic moves at the velocity given since, from the next step.
+  return body_ && body_->body && !body_->kinematic ? FromBt(body_->body->getLinearVelocity())
+                                                   : velocity_;
 }
 
 void Rigidbody::SetVelocity(Vec3 velocity) {
