@@ -93,10 +93,22 @@ async function steer(page, anchor, target, done, timeoutMs) {
   await touch.down(anchor.x, anchor.y);
   try {
     const end = Date.now() + timeoutMs;
+    // A camera swing switches the player off and ends the touch; play resumes only with a new
+    // one, so a thumb that sees the character stand still puts itself down again.
+    let stood = null, since = Date.now();
     for (;;) {
       const s = await state(page);
       if (done(s)) return s;
       if (Date.now() > end) throw new Error(`steering: not there within ${timeoutMs} ms; state ${JSON.stringify(s)}`);
+      if (!stood || Math.hypot(s.player[0] - stood[0], s.player[1] - stood[1]) > 1e-3) {
+        stood = s.player;
+        since = Date.now();
+      } else if (s.playing && Date.now() - since > 1000) {
+        await touch.up();
+        await page.waitForTimeout(50);
+        await touch.down(anchor.x, anchor.y);
+        since = Date.now();
+      }
       const [tx, tz] = target(s);
       const dx = tx - s.player[0], dz = tz - s.player[1];
       const length = Math.hypot(dx, dz) || 1;
