@@ -28,6 +28,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
 #include "stack/player_stack_object.h"
+#include "support/seat_domino.h"
 
 namespace {
 
@@ -58,15 +59,8 @@ void FillEverySlot(Quillfen::Game& game) {
   GameObject* sample = game.assets().Template("Prefabs/Domino", nullptr);
   for (DominoChainController* chain : world.FindObjectsOfType<DominoChainController>()) {
     for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
-      auto* slot = square->GetComponent<DominoSlotController>();
-      if (slot->isFull) continue;
-      GameObject& domino = world.Instantiate(*sample, square->transform().position(),
-                                             slot->dominoRotation, square->parent());
-      auto* controller = domino.GetComponent<DominoController>();
-      controller->dominoAsset = slot->dominoAsset;
-      slot->isFull = true;
-      domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
-      controller->SetSlot(*slot);
+      if (square->GetComponent<DominoSlotController>()->isFull) continue;
+      Quillfen::TestSupport::SeatDomino(world, *sample, *square);
     }
   }
 }

@@ -34,6 +34,7 @@
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
 #include "stack/player_stack_object.h"
+#include "support/seat_domino.h"
 
 extern char** environ;
 
@@ -162,14 +163,7 @@ Result RunCase(const std::string& layout, int count) {
   }
   const Clock::time_point fillStart = Clock::now();
   for (const auto& square : std::vector<Ref<GameObject>>(chain.squares)) {
-    auto* slot = square->GetComponent<DominoSlotController>();
-    GameObject& domino = world.Instantiate(*dominoSample, square->transform().position(),
-                                           slot->dominoRotation, square->parent());
-    auto* controller = domino.GetComponent<DominoController>();
-    controller->dominoAsset = slot->dominoAsset;
-    slot->isFull = true;
-    domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
-    controller->SetSlot(*slot);
+    Quillfen::TestSupport::SeatDomino(world, *dominoSample, *square);
   }
   // The level's monitor watches this chain too, as it would a chain of its own.
   if (auto* level = world.FindObjectOfType<LevelController>()) {

@@ -14,6 +14,7 @@
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
 #include "stack/player_stack_object.h"
+#include "support/seat_domino.h"
 
 // Boots the real game on the real content with a save store held in memory,
 // and drives it a frame at a time.
@@ -64,15 +65,8 @@ inline int GameFixture::SetDominoes(int count, const std::string& chainName) {
   for (DominoChainController* chain : world().FindObjectsOfType<DominoChainController>()) {
     if (!chainName.empty() && chain->gameObject().name() != chainName) continue;
     for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
-      auto* slot = square->GetComponent<DominoSlotController>();
-      if (slot->isFull || set >= count) continue;
-      GameObject& domino = world().Instantiate(*sample, square->transform().position(),
-                                               slot->dominoRotation, square->parent());
-      auto* controller = domino.GetComponent<DominoController>();
-      controller->dominoAsset = slot->dominoAsset;
-      slot->isFull = true;
-      domino.GetComponent<Quillfen::StackModule::PlayerStackObject>()->OnTargetPoint();
-      controller->SetSlot(*slot);
+      if (square->GetComponent<DominoSlotController>()->isFull || set >= count) continue;
+      Quillfen::TestSupport::SeatDomino(world(), *sample, *square);
       ++set;
     }
   }
