@@ -877,7 +877,7 @@ def level3():
                         arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
     blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
     return level("level 3", (20, 28), [red, green, blue], [
-        area("AreaRed", (-6.5, 0, -8.5), "Red", capacity=25, production=1.0),
+        area("AreaRed", (-4.5, 0, 11), "Red", capacity=25, production=1.0),
         area("AreaGreen", (6.5, 0, -8), "Green", capacity=25, production=1.0),
         area("AreaBlue", (-2.5, 0, -11.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
