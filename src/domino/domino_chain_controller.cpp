@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -12,7 +13,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/sprite_shape.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/player_stack_object.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 
 namespace Quillfen::TestSupport {
 

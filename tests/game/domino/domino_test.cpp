@@ -4,6 +4,7 @@
 
 #include "core/game_controller.h"
 #include "core/one_point_controller.h"
+#include "core/player_stack_object.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -13,7 +14,6 @@
 #include "platform/render/text_mesh.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 using Quillfen::Core::GameController;

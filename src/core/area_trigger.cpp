@@ -1,4 +1,4 @@
-#include "stack/area_trigger.h"
+#include "core/area_trigger.h"
 
 #include "platform/content/fields.h"
 #include "platform/physics/collider.h"
