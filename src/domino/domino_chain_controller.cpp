@@ -193,11 +193,6 @@ void DominoChainController::SetSquares() {
 void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
-  auto standIn = [](DominoSlotController& slot, DominoController& domino) {
-    slot.isFull = true;
-    domino.SetSlot(slot);
-    if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
-  };
   if (useSpline && dominoSample) {
     for (const Place& place : SamplePlaces(*this, *bezierSpline)) {
       DominoSlotController& slot =
@@ -206,7 +201,7 @@ void DominoChainController::SetDominos() {
           world().Instantiate(*dominoSample, place.position, place.rotation, layout.generated);
       DominoController* domino = copy.GetComponent<DominoController>();
       domino->dominoAsset = dominoAsset;
-      standIn(slot, *domino);
+      slot.Seat(copy);
     }
   }
   if (world().isPlaying() && layout.handPlaced->activeInHierarchy()) {
@@ -219,7 +214,7 @@ void DominoChainController::SetDominos() {
       if (!domino) continue;
       slot.isTrigger = domino->isTrigger;
       domino->dominoAsset = dominoAsset;
-      standIn(slot, *domino);
+      slot.Seat(hand);
     }
   }
   lastStep = step;

@@ -1,5 +1,6 @@
 #include "domino/domino_slot_controller.h"
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -20,6 +21,13 @@ void DominoSlotController::Describe(Fields<DominoSlotController>& f) {
 
 void DominoSlotController::Awake() {
   dominoChainController = gameObject().GetComponentInParent<DominoChainController>(true);
+}
+
+void DominoSlotController::Seat(GameObject& domino) {
+  isFull = true;
+  if (auto* stackObject = domino.GetComponent<Quillfen::StackModule::PlayerStackObject>())
+    stackObject->OnTargetPoint();
+  if (auto* controller = domino.GetComponent<DominoController>()) controller->SetSlot(*this);
 }
 
 void DominoSlotController::DominoSetted(DominoController& dominoController) {

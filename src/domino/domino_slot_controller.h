@@ -4,6 +4,10 @@
 #include "platform/math/quat.h"
 #include "platform/scene/ref.h"
 
+namespace Platform {
+class GameObject;
+}
+
 class DominoAsset;
 class DominoChainController;
 class DominoController;
@@ -22,6 +26,9 @@ class DominoSlotController : public Platform::Reflect<DominoSlotController> {
   Platform::Ref<DominoChainController> dominoChainController;
 
   void Awake() override;
+  // Stands `domino` in this slot as a landing does: the slot full, the domino's body frozen
+  // where it is, and the domino set into the slot and its chain.
+  void Seat(Platform::GameObject& domino);
   // The domino has landed: it takes the slot's trigger flag; collider and marker go off.
   void DominoSetted(DominoController& dominoController);
   // The fallen domino was cleared: the slot is Open again.

@@ -120,8 +120,7 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
           .OnComplete([landing, target] {
             if (!landing || !target) return;
             if (landing->slotDropFeedbacks) landing->slotDropFeedbacks->PlayFeedbacks();
-            landing->OnTargetPoint();
-            if (auto* domino = landing->GetComponent<DominoController>()) domino->SetSlot(*target);
+            target->Seat(landing->gameObject());
           });
     }
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/player_stack_object.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "platform/scene/world.h"
@@ -16,9 +15,7 @@ inline Platform::GameObject& SeatDomino(Platform::World& world, const Platform::
                                                    slot->dominoRotation, square.parent());
   auto* controller = domino.GetComponent<DominoController>();
   controller->dominoAsset = slot->dominoAsset;
-  slot->isFull = true;
-  domino.GetComponent<StackModule::PlayerStackObject>()->OnTargetPoint();
-  controller->SetSlot(*slot);
+  slot->Seat(domino);
   return domino;
 }
 
