@@ -7,6 +7,7 @@
 #include "platform/scene/ref.h"
 
 namespace Platform {
+class CameraDirector;
 class VirtualCamera;
 }
 
@@ -39,6 +40,7 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
 
  private:
   Platform::Vec3 baseOffset_;
+  mutable Platform::Ref<Platform::CameraDirector> director_;
 };
 
 }  // namespace Quillfen::Guidance

@@ -101,7 +101,7 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
       });
       if (it == stackedObjects.rend()) return;
       PlayerStackObject* obj = it->get();
-      slot->isFull = true;
+      slot->SetFull(true);
       obj->gameObject().SetParent(go.parent(), true);
       stackedObjects.erase(std::next(it).base());
       SetStackedObjectsYPos();

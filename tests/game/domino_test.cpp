@@ -177,3 +177,46 @@ TEST_F(DominoTest, AChainReportsFallingAndFallenDominoesUntilTheyEndOrGo) {
   EXPECT_FALSE(red.anyBrokenDomino());
   EXPECT_EQ(std::count(red.dominos.begin(), red.dominos.end(), first), 0);
 }
+
+// The chain keeps its claimed count and open slots as its slots fill, open again and go; what
+// it answers must agree with the slots themselves at every turn.
+TEST_F(DominoTest, AChainsSlotCountsFollowItsSlotsAsTheyFillOpenAgainAndGo) {
+  BootToLevel({{"onboardstep", 5}});
+  DominoChainController& red = chain();
+  auto agrees = [&](const char* when) {
+    std::vector<const DominoSlotController*> open;
+    int full = 0;
+    for (const auto& square : red.squares) {
+      if (!square) continue;
+      const auto* slot = square->GetComponent<DominoSlotController>();
+      if (slot->isFull) {
+        ++full;
+      } else {
+        open.push_back(slot);
+      }
+    }
+    std::vector<const DominoSlotController*> listed;
+    for (const auto& slot : red.openSlots()) listed.push_back(slot.get());
+    std::sort(open.begin(), open.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(red.claimedSlotCount(), full) << when;
+    EXPECT_EQ(listed, open) << when;
+  };
+  ASSERT_EQ(red.claimedSlotCount(), 0);
+  agrees("empty");
+  SetDominoes(5);
+  EXPECT_EQ(red.claimedSlotCount(), 5);
+  agrees("five set");
+  red.dominos[1]->DropDomino({0, 0, -20}, 0.2f);
+  red.dominos[3]->DropDomino({0, 0, -20}, 0.2f);
+  Seconds(3);  // the fallen ones are cleared and their slots open again
+  EXPECT_LT(red.claimedSlotCount(), 5);
+  agrees("knocked over and cleared");
+  SetDominoes(2);
+  agrees("two more set");
+  ASSERT_TRUE(red.squares[0]->GetComponent<DominoSlotController>()->isFull);
+  ASSERT_FALSE(red.squares[9]->GetComponent<DominoSlotController>()->isFull);
+  world().DestroyImmediate(*red.squares[0]);
+  world().DestroyImmediate(*red.squares[9]);
+  agrees("a full and an open slot destroyed");
+}
