@@ -9,7 +9,7 @@
 namespace Platform {
 class CameraDirector;
 class VirtualCamera;
-}
+}  // namespace Platform
 
 namespace Quillfen::Guidance {
 

@@ -8,8 +8,8 @@
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
-#include "level/level_controller.h"
 #include "guidance/area_arrow_controller.h"
+#include "level/level_controller.h"
 #include "platform/content/fields.h"
 #include "platform/math/mathf.h"
 #include "platform/render/sprite_renderer.h"
@@ -68,7 +68,8 @@ bool FillGuide::FindLevel() {
   if (!level_) return false;
   for (StackAreaController* area : world().FindObjectsOfType<StackAreaController>(true))
     areas_.push_back(area);
-  for (Core::AreaArrowController* arrow : world().FindObjectsOfType<Core::AreaArrowController>(true))
+  for (Core::AreaArrowController* arrow :
+       world().FindObjectsOfType<Core::AreaArrowController>(true))
     if (arrow->gameObject().GetComponentInParent<DominoChainController>(true))
       arrows_.push_back(arrow);
   return true;

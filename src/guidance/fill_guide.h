@@ -18,7 +18,7 @@ class AreaArrowController;
 namespace Quillfen::StackModule {
 class PlayerStackController;
 class StackAreaController;
-}
+}  // namespace Quillfen::StackModule
 
 namespace Quillfen::Guidance {
 
@@ -43,8 +43,7 @@ class FillGuide : public Platform::Reflect<FillGuide> {
   // Where the player should go next from `from`: the nearest empty slot of a carried kind, or
   // with nothing carried the nearest production area of a kind with an empty slot; none when
   // no slot waits for what the player has or can fetch.
-  std::optional<Place> Target(const StackModule::PlayerStackController& stack,
-                              Platform::Vec3 from);
+  std::optional<Place> Target(const StackModule::PlayerStackController& stack, Platform::Vec3 from);
 
   void Awake() override;
   void Update() override;
