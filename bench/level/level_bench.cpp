@@ -132,6 +132,8 @@ Result RunCase(const std::string& layout, int count) {
     hi = Max(hi, p);
   }
   const Vec3 origin{80 - lo.x, 0, 0};
+  // Found before the chain is built, so the search is not counted as filling.
+  LevelController* level = world.FindObjectOfType<LevelController>();
   const Clock::time_point buildStart = Clock::now();
   GameObject& ground = world.CreateObject("BenchGround");
   ground.transform().SetPosition(origin + (lo + hi) * 0.5f + Vec3{0, -0.5f, 0});
@@ -166,7 +168,7 @@ Result RunCase(const std::string& layout, int count) {
     Quillfen::TestSupport::SeatDomino(world, *dominoSample, *square);
   }
   // The level's monitor watches this chain too, as it would a chain of its own.
-  if (auto* level = world.FindObjectOfType<LevelController>()) {
+  if (level) {
     level->dominoChainControllers.push_back(&chain);
     chain.levelController = level;
   }
