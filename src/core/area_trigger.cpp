@@ -1,5 +1,6 @@
 #include "core/area_trigger.h"
 
+#include "core/progress_display.h"
 #include "platform/content/fields.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
@@ -10,6 +11,7 @@ using namespace Platform;
 void AreaTrigger::Describe(Fields<AreaTrigger>& f) {
   f.field("showProgressUI", &AreaTrigger::showProgressUI)
       .field("progressUI", &AreaTrigger::progressUI)
+      .field("progressSample", &AreaTrigger::progressSample)
       .field("fillImage", &AreaTrigger::fillImage)
       .field("iconSlot", &AreaTrigger::iconSlot)
       .field("iconForSprite", &AreaTrigger::iconForSprite)
@@ -23,8 +25,19 @@ void AreaTrigger::Awake() {
   if (fillImage) fillImage->SetFillAmount(1);
 }
 
+void AreaTrigger::MakeProgressUI() {
+  GameObject& made = world().Instantiate(*progressSample, &gameObject());
+  progressUI = &made;
+  if (const auto* parts = made.GetComponent<ProgressDisplay>()) {
+    fillImage = parts->fill;
+    iconSlot = parts->icon;
+  }
+  if (iconSlot) iconSlot->sprite = iconForSprite;
+}
+
 void AreaTrigger::OnTriggerEnter(Collider& other) {
   if (!enabled() || inArea || !other.gameObject().CompareTag("Player")) return;
+  if (showProgressUI && !progressUI && progressSample) MakeProgressUI();
   if (fillImage) fillImage->SetFillAmount(1);
   timer = 1;
   if (showProgressUI && progressUI) progressUI->SetActive(true);

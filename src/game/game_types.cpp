@@ -6,6 +6,7 @@
 #include "core/look_at_camera.h"
 #include "core/one_point_controller.h"
 #include "core/player_stack_object.h"
+#include "core/progress_display.h"
 #include "core/sprite_hover_controller.h"
 #include "core/start_controller.h"
 #include "domino/domino_asset.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<ThirdPersonModule::PlayerController>();
   types.Add<ThirdPersonModule::PlayerAnimatorController>();
   types.Add<AreaTrigger>();
+  types.Add<ProgressDisplay>();
   types.Add<StackModule::PlayerStackObject>();
   types.Add<StackModule::StackAreaController>();
   types.Add<DominoStackAreaController>();
