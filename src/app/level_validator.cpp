@@ -263,9 +263,10 @@ class Checker {
     p.what = what;
     report_.problems.push_back(std::move(p));
   }
-  // A slot's place in the file: a spline slot is made from the chain's curve, a hand-placed
-  // one from its domino.
-  void ReportSlot(const Slot& slot, const std::string& what);
+  // A slot's fault, `kind` naming the check: each chain's slots with the same fault make
+  // one message, about the first of them, once the check is done (Flush).
+  void ReportSlot(const Slot& slot, const char* kind, const std::string& what);
+  void Flush();
 
   World& world_;
   const Scene& level_;
@@ -277,26 +278,51 @@ class Checker {
   std::vector<Box2> obstacles_;
   std::vector<Stand> stands_;
   std::vector<Vec3> pictureDominoes_;
+  struct SlotFinding {
+    Slot first;
+    std::string what;
+    int more = 0;
+  };
+  std::vector<std::pair<std::pair<const DominoChainController*, const char*>, SlotFinding>>
+      findings_;
   Vec3 start_;
   float radius_ = 0.3f;
 };
 
-void Checker::ReportSlot(const Slot& slot, const std::string& what) {
-  const GameObject& chain = slot.chain->gameObject();
-  const SpriteShape* spline = chain.GetComponentInChildren<SpriteShape>(true);
-  const int fromSpline =
-      slot.chain->useSpline && spline ? slot.chain->PlannedSplineSlots(*spline) : 0;
-  LevelProblem p;
-  p.file = file_.file();
-  if (slot.index < fromSpline) {
-    p.at = file_.PointerOf(chain, "SpriteShape") + "/points";
-  } else {
-    p.at = fmt::format("{}/children/1/children/{}", file_.PointerOf(chain),
-                       slot.index - fromSpline);
+void Checker::ReportSlot(const Slot& slot, const char* kind, const std::string& what) {
+  for (auto& [key, finding] : findings_)
+    if (key.first == slot.chain && key.second == kind) {
+      ++finding.more;
+      return;
+    }
+  findings_.push_back({{slot.chain, kind}, {slot, what}});
+}
+
+// A slot's place in the file: a spline slot is made from the chain's curve, a hand-placed
+// one from its domino.
+void Checker::Flush() {
+  for (const auto& [key, finding] : findings_) {
+    const Slot& slot = finding.first;
+    const GameObject& chain = slot.chain->gameObject();
+    const SpriteShape* spline = chain.GetComponentInChildren<SpriteShape>(true);
+    const int fromSpline =
+        slot.chain->useSpline && spline ? slot.chain->PlannedSplineSlots(*spline) : 0;
+    LevelProblem p;
+    p.file = file_.file();
+    if (slot.index < fromSpline) {
+      p.at = file_.PointerOf(chain, "SpriteShape") + "/points";
+    } else {
+      p.at =
+          fmt::format("{}/children/1/children/{}", file_.PointerOf(chain), slot.index - fromSpline);
+    }
+    p.object = NamePath(chain);
+    p.what = fmt::format("slot {} at {} {}", slot.index + 1, Where(slot.at), finding.what);
+    if (finding.more)
+      p.what += fmt::format(" (and {} more slot{} of this chain)", finding.more,
+                            finding.more > 1 ? "s" : "");
+    report_.problems.push_back(std::move(p));
   }
-  p.object = NamePath(chain);
-  p.what = fmt::format("slot {} at {} {}", slot.index + 1, Where(slot.at), what);
-  report_.problems.push_back(std::move(p));
+  findings_.clear();
 }
 
 void Checker::Gather() {
@@ -340,7 +366,8 @@ void Checker::Gather() {
       walls_.push_back({&box->gameObject(), foot});
   }
   for (const DominoCreatorTest* field : All<DominoCreatorTest>())
-    for (const DominoController* d : field->gameObject().GetComponentsInChildren<DominoController>())
+    for (const DominoController* d :
+         field->gameObject().GetComponentsInChildren<DominoController>())
       pictureDominoes_.push_back(d->transform().position());
 
   if (const auto* player = world_.FindObjectOfType<ThirdPersonModule::PlayerController>(true)) {
@@ -369,37 +396,43 @@ void Checker::CheckRoom() {
     for (const auto& [wall, foot] : walls_) {
       const float d = foot.Distance(s.at.x, s.at.z);
       if (d < kWallClear) {
-        ReportSlot(s, fmt::format("is {:.2f} from the wall {}; keep {} clear", d, NamePath(*wall),
-                                  kWallClear));
+        ReportSlot(s, "wall",
+                   fmt::format("is {:.2f} from the wall {}; keep {} clear", d, NamePath(*wall),
+                               kWallClear));
         break;
       }
     }
     for (const Stand& area : stands_) {
       if (std::abs(s.at.x - area.at.x) < area.half + kAreaClear &&
           std::abs(s.at.z - area.at.z) < area.half + kAreaClear)
-        ReportSlot(s, fmt::format("is on or next to the area {}; keep {} clear of its pad",
-                                  area.object->name(), kAreaClear));
+        ReportSlot(s, "area",
+                   fmt::format("is on or next to the area {}; keep {} clear of its pad",
+                               area.object->name(), kAreaClear));
     }
     for (size_t j = i + 1; j < slots_.size(); ++j) {
       const Slot& o = slots_[j];
       const float d = Distance(s.at, o.at);
       if (o.chain != s.chain && d < kChainsApart) {
-        ReportSlot(s, fmt::format("is {:.2f} from slot {} of {}; keep chains {} apart", d,
-                                  o.index + 1, o.chain->gameObject().name(), kChainsApart));
+        ReportSlot(s, "chains",
+                   fmt::format("is {:.2f} from slot {} of {}; keep chains {} apart", d, o.index + 1,
+                               o.chain->gameObject().name(), kChainsApart));
         break;
       }
       if (o.chain == s.chain && o.index >= s.index + kSelfApart && d < kSelfClear) {
-        ReportSlot(s, fmt::format("is {:.2f} from slot {} of the same chain; keep its stretches "
-                                  "{} apart",
-                                  d, o.index + 1, kSelfClear));
+        ReportSlot(s, "self",
+                   fmt::format("is {:.2f} from slot {} of the same chain; keep its stretches "
+                               "{} apart",
+                               d, o.index + 1, kSelfClear));
         break;
       }
     }
     const float fromStart = std::hypot(s.at.x - start_.x, s.at.z - start_.z);
     if (fromStart < kStartClear)
-      ReportSlot(s, fmt::format("is {:.2f} from where the player starts {}; keep {} clear",
-                                fromStart, Where(start_), kStartClear));
+      ReportSlot(s, "start",
+                 fmt::format("is {:.2f} from where the player starts {}; keep {} clear", fromStart,
+                             Where(start_), kStartClear));
   }
+  Flush();
   for (size_t i = 0; i < stands_.size(); ++i) {
     const Stand& a = stands_[i];
     const Box2 pad{a.at.x - a.half, a.at.z - a.half, a.at.x + a.half, a.at.z + a.half};
@@ -480,9 +513,11 @@ void Checker::CheckReach() {
       for (int i = i0 - r; i <= i0 + r && !reached; ++i)
         reached = i >= 0 && i < w && j >= 0 && j < h && seen[static_cast<size_t>(j) * w + i];
     if (!reached)
-      ReportSlot(s, fmt::format("cannot be reached by the character from its start {}",
-                                Where(start_)));
+      ReportSlot(
+          s, "reach",
+          fmt::format("cannot be reached by the character from its start {}", Where(start_)));
   }
+  Flush();
 }
 
 void Checker::CheckOnboarding() {
@@ -549,7 +584,8 @@ void Checker::CheckFinale(AssetDatabase& assets, const std::function<void(int)>&
   }
   run(1);
   const std::vector<LevelCompleteTrigger*> finish = All<LevelCompleteTrigger>();
-  if (finish.empty() || !finish.front()->button || !finish.front()->gameObject().activeInHierarchy()) {
+  if (finish.empty() || !finish.front()->button ||
+      !finish.front()->gameObject().activeInHierarchy()) {
     LevelProblem p{file_.file(), "", "",
                    "with every slot full the finale was not offered (no TOPPLE! button shown)"};
     report_.problems.push_back(std::move(p));
@@ -558,7 +594,8 @@ void Checker::CheckFinale(AssetDatabase& assets, const std::function<void(int)>&
   for (DominoChainController* chain : chains_)
     for (size_t i = 0; i < chain->dominos.size(); ++i)
       if (DominoController* d = chain->dominos[i].get())
-        watched.push_back({d, &chain->gameObject(), static_cast<int>(i), d->transform().position()});
+        watched.push_back(
+            {d, &chain->gameObject(), static_cast<int>(i), d->transform().position()});
   for (const DominoCreatorTest* field : All<DominoCreatorTest>()) {
     int i = 0;
     for (DominoController* d : field->gameObject().GetComponentsInChildren<DominoController>())
@@ -592,14 +629,24 @@ void Checker::CheckFinale(AssetDatabase& assets, const std::function<void(int)>&
     }
   }
   for (const auto& [group, left] : standing) {
-    int of = 0;
-    for (const Watched& w : watched) of += w.group == group;
+    std::vector<const Watched*> all;
+    for (const Watched& w : watched)
+      if (w.group == group) all.push_back(&w);
+    // Where the topple stopped: a standing domino beside a fallen one, else the first.
+    const Watched* stop = left.front();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (!all[i]->fell &&
+          ((i > 0 && all[i - 1]->fell) || (i + 1 < all.size() && all[i + 1]->fell))) {
+        stop = all[i];
+        break;
+      }
     const bool chain = group->GetComponent<DominoChainController>() != nullptr;
+    const bool none = left.size() == all.size();
     Report(*group, chain ? "DominoChainController" : "DominoCreatorTest", "",
-           fmt::format("the finale leaves {} of its {} dominoes standing, the first of them at "
-                       "{} (domino {} of the {})",
-                       left.size(), of, Where(left.front()->at), left.front()->index + 1,
-                       chain ? "chain" : "picture"));
+           fmt::format("the finale leaves {} of its {} dominoes standing; {} domino {} at {}",
+                       left.size(), all.size(),
+                       none ? "none falls, the first is" : "the topple stops before",
+                       stop->index + 1, Where(stop->at)));
   }
 }
 
@@ -612,8 +659,7 @@ int IndexOf(const std::string& scene) {
 
 std::string LevelProblem::Format() const {
   std::string out = file.empty() ? std::string() : file + ": ";
-  if (!at.empty()) out += at + ": ";
-  if (!object.empty()) out += "(" + object + ") ";
+  if (!at.empty()) out += at + (object.empty() ? ": " : " (" + object + "): ");
   return out + what;
 }
 
@@ -623,8 +669,9 @@ bool LevelSceneOf(const std::string& text, std::string* scene, std::string* erro
   if (digits.rfind(prefix, 0) == 0) digits = digits.substr(prefix.size());
   if (digits.size() >= 5 && digits.compare(digits.size() - 5, 5, ".json") == 0)
     digits.resize(digits.size() - 5);
-  const bool number = !digits.empty() && digits.size() <= 7 &&
-                      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool number =
+      !digits.empty() && digits.size() <= 7 &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!number) {
     *error = "expected a level number or a level scene like Scenes/Levels/3, not " + text;
     return false;
@@ -658,8 +705,8 @@ LevelReport ValidateLevel(const std::string& assetsDir, const std::string& scene
   options.echoLog = false;
   options.level = index;
   // The lesson done: the finale runs as for a player who has learnt the game.
-  auto save = std::make_unique<MemorySaveStore>(std::map<std::string, int, std::less<>>{
-      {"onboardstep", 5}});
+  auto save = std::make_unique<MemorySaveStore>(
+      std::map<std::string, int, std::less<>>{{"onboardstep", 5}});
   Game game(options, std::move(save));
   World& world = game.world();
   const SceneFile file(game.assets().FileOf(scene));
@@ -702,11 +749,7 @@ bool ValidateLevels(const std::string& assetsDir, const std::vector<std::string>
   std::vector<std::string> scenes;
   for (const std::string& text : named) {
     std::string scene, error;
-    if (!LevelSceneOf(text, &scene, &error)) {
-      std::fprintf(out, "--validate: %s\n", error.c_str());
-      return false;
-    }
-    scenes.push_back(scene);
+    if (LevelSceneOf(text, &scene, &error)) scenes.push_back(scene);
   }
   if (named.empty()) scenes = EveryLevelScene(assetsDir);
   if (scenes.empty()) {

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/screenshot_runner.h"
 #include "app/window_host.h"
+#include "core/save_keys.h"
 #include "game/game.h"
 #include "level/level_check.h"
 #include "platform/log/excerpt.h"
@@ -118,6 +119,7 @@ bool PrepareLevelRun(const App::Options& options, GameOptions& game, ScratchDir&
     Platform::Log log(false);
     auto copy = Platform::SqliteSaveStore::Open(scratch.path() + "/save.db", log);
     for (const auto& [key, value] : entries) copy->SetInt(key, value);
+    copy->SetInt(Core::SaveKeys::kLevel, index);
   }
   game.dataDir = scratch.path();
   game.level = index;
@@ -153,7 +155,6 @@ int main(int argc, char** argv) {
   game.settingsPath =
       options->settingsPath.empty() ? DefaultSettings(game.assetsDir) : options->settingsPath;
   if (options->validate) {
-    Platform::Log log(false);
     return App::ValidateLevels(game.assetsDir, options->validateLevels, stdout) ? 0 : kFailed;
   }
   if (!options->editScene.empty()) {

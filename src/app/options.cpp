@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/level_validator.h"
+
 namespace Quillfen::App {
 
 namespace {
@@ -80,7 +82,8 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
       "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
       "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
       "--print-save takes only --data-dir. --fresh needs --level. --edit and --validate are\n"
-      "runs of their own (with --assets; --edit also with --screen). Options take their value as --name value or\n"
+      "runs of their own (with --assets; --edit also with --screen). Options take their value as "
+      "--name value or\n"
       "--name=value. Exit status: 0 done, 1 the run failed, 2 a bad command line.");
 
   auto* headless = app->add_flag("--headless", o.headless,
@@ -229,6 +232,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   // Given alone, the option leaves one empty value behind.
   o.validateLevels.erase(std::remove(o.validateLevels.begin(), o.validateLevels.end(), ""),
                          o.validateLevels.end());
+  for (const std::string& named : o.validateLevels) {
+    std::string scene;
+    if (!LevelSceneOf(named, &scene, error)) {
+      *error = "--validate: " + *error;
+      return std::nullopt;
+    }
+  }
   if (o.seed && !o.humanBot) {
     *error = "--seed is for --bot human";
     return std::nullopt;

@@ -95,8 +95,8 @@ void LevelSelector::LoadScene() {
   // The levels repeat from the first after the last one; a chosen level is played as it is
   // named, even a draft past the last.
   const LevelChoice* choice = world().Get<LevelChoice>();
-  const int index = (choice && !levelLoaded) || totalLevel == 0 ? currentLevel
-                                                                 : currentLevel % totalLevel;
+  const int index =
+      (choice && !levelLoaded) || totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
   world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
 }
 
