@@ -259,7 +259,7 @@ class Checker {
     LevelProblem p;
     p.file = file_.file();
     p.at = file_.PointerOf(object, type) + field;
-    p.object = NamePath(object);
+    p.object = file_.ObjectsOn(p.at);
     p.what = what;
     report_.problems.push_back(std::move(p));
   }
@@ -310,12 +310,12 @@ void Checker::Flush() {
     LevelProblem p;
     p.file = file_.file();
     if (slot.index < fromSpline) {
-      p.at = file_.PointerOf(chain, "SpriteShape") + "/points";
+      p.at = file_.PointerOf(spline->gameObject(), "SpriteShape") + "/points";
     } else {
       p.at =
           fmt::format("{}/children/1/children/{}", file_.PointerOf(chain), slot.index - fromSpline);
     }
-    p.object = NamePath(chain);
+    p.object = file_.ObjectsOn(p.at);
     p.what = fmt::format("slot {} at {} {}", slot.index + 1, Where(slot.at), finding.what);
     if (finding.more)
       p.what += fmt::format(" (and {} more slot{} of this chain)", finding.more,

@@ -82,9 +82,9 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
       "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
       "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
       "--print-save takes only --data-dir. --fresh needs --level. --edit and --validate are\n"
-      "runs of their own (with --assets; --edit also with --screen). Options take their value as "
-      "--name value or\n"
-      "--name=value. Exit status: 0 done, 1 the run failed, 2 a bad command line.");
+      "runs of their own (with --assets; --edit also with --screen, --frames, --screenshot).\n"
+      "Options take their value as --name value or --name=value. Exit status: 0 done, 1 the\n"
+      "run failed, 2 a bad command line.");
 
   auto* headless = app->add_flag("--headless", o.headless,
                                  "run without a window, 1/60 s a frame, as fast as the CPU allows");
@@ -183,8 +183,8 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   fresh->needs(level);
   fresh->excludes(dataDir);
   // The editor and the checks play no game and keep no progress.
-  for (CLI::Option* other : {headless, frames, seconds, levels, dataDir, dump, touches, bot, record,
-                             screenshot, level, validate})
+  for (CLI::Option* other :
+       {headless, seconds, levels, dataDir, dump, touches, bot, record, level, validate})
     edit->excludes(other);
   for (CLI::Option* other :
        {frames, seconds, levels, dataDir, dump, touches, bot, record, screen, screenshot, level})

@@ -69,7 +69,8 @@ TEST(LevelValidatorTest, EachCheckNamesTheFileThePlaceAndTheFault) {
        [](json& d) {
          Named(d, "ChainBlue")["transform"]["position"] = {14, 0, -4};
        },
-       "/objects/8/components/1/points (ChainBlue): slot 1 at (13.66, -3.50) cannot be reached "
+       "/objects/8/children/0/components/0/points (ChainBlue/Curve): slot 1 at (13.66, -3.50) "
+       "cannot be reached "
        "by the character from its start (0.00, -7.00) (and 17 more slots of this chain)"},
       {"a kind no area makes", 1,
        [](json& d) { Named(d, "ChainBlue")["components"][0]["dominoAsset"] = "Dominoes/Green"; },
@@ -77,7 +78,7 @@ TEST(LevelValidatorTest, EachCheckNamesTheFileThePlaceAndTheFault) {
        "dominoes, which no production area of this level makes"},
       {"a lesson chain too short", 0,
        [](json& d) {
-         json& points = Named(d, "ChainRed")["components"][1]["points"];
+         json& points = Named(d, "ChainRed")["children"][0]["components"][0]["points"];
          points[1]["position"] = {0, 1.5, 0};
          points[2]["position"] = {0, 3.0, 0};
        },
@@ -93,13 +94,15 @@ TEST(LevelValidatorTest, EachCheckNamesTheFileThePlaceAndTheFault) {
        [](json& d) {
          Named(d, "AreaBlue")["transform"]["position"] = {3, 0, -1};
        },
-       "/objects/8/components/1/points (ChainBlue): slot 1 at (2.66, -3.50) is on or next to "
+       "/objects/8/children/0/components/0/points (ChainBlue/Curve): slot 1 at (2.66, -3.50) is on "
+       "or next to "
        "the area AreaBlue"},
       {"two chains on each other", 1,
        [](json& d) {
          Named(d, "ChainBlue")["transform"]["position"] = {-2.5, 0, -4};
        },
-       "/objects/7/components/1/points (ChainRed): slot 1 at (-2.66, -3.50) is 0.18 from slot 1 "
+       "/objects/7/children/0/components/0/points (ChainRed/Curve): slot 1 at (-2.66, -3.50) is "
+       "0.18 from slot 1 "
        "of ChainBlue; keep chains 1.2 apart"},
       {"an area in a wall", 1,
        [](json& d) {

@@ -471,6 +471,13 @@ def sample_places(pts, step=STEP):
     return [tuple(p) for p in ask_layout({"chains": [{"points": pts, "step": step}]})["chains"][0]]
 
 
+def curve(pts, kind):
+    """The chain's curve. The chain reads the spline's x and y as the ground's x and z; turned
+    onto the ground, its drawing lies where the chain lays its slots."""
+    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+               position=(0, 0.03, 0), rotation=(90, 0, 0))
+
+
 class Chain:
     """A chain's scene object, and where its slots will stand on the ground (x, z)."""
 
@@ -509,14 +516,12 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
         # Stored relative to the chain, like everything under it.
         hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
         world.append(at)
-    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
     # Low over the empty slot the player is led to.
     children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]),
                        lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
-                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
-                            c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
                      children, position=origin), kind, world)
 
 
@@ -561,12 +566,10 @@ def hand_chain(name, kind, path, arrow_count=0):
     hand[-1]["name"] = "Trigger"
     pts = bezier(path)
     mid = path[len(path) // 2]
-    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
     children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]), lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
-                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
-                            c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
                      children), kind, places)
 
 
