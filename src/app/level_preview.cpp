@@ -8,8 +8,10 @@
 
 #include "app/level_validator.h"
 #include "app/scene_failures.h"
+#include "core/game_controller.h"
 #include "domino/domino_controller.h"
 #include "level/level_controller.h"
+#include "level/level_selector.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
@@ -189,13 +191,23 @@ std::unique_ptr<Game> LevelPreview::Build(std::string* error) {
 
 bool LevelPreview::Load() {
   const auto start = std::chrono::steady_clock::now();
+  // The game's two singletons belong to one world at a time, and every game built here sets
+  // them and clears them as it goes: the shown one gets them back whatever becomes of the new.
+  Core::GameController* const game = Core::GameController::instance;
+  LevelModule::LevelSelector* const selector = LevelModule::LevelSelector::instance;
+  problems_.clear();
+  // What the validator finds goes up beside the level, and a version that loads is shown.
+  for (const LevelProblem& p : ValidateLevel(assetsDir_, scene_).problems)
+    problems_.push_back(p.Format());
   std::string error;
   std::unique_ptr<Game> built = Build(&error);
   const bool loaded = built != nullptr;
-  problems_.clear();
   if (!loaded) {
-    const size_t cause = error.find(" could not be loaded: ");
-    problems_.push_back(cause == std::string::npos ? error : error.substr(cause + 22));
+    // The validator has said it already, with the names of the objects on the way.
+    if (problems_.empty()) problems_.push_back(error);
+    built.reset();
+    Core::GameController::instance = game;
+    LevelModule::LevelSelector::instance = selector;
   } else {
     game_ = std::move(built);
     finale_ = finaleSettled_ = false;
@@ -216,10 +228,6 @@ bool LevelPreview::Load() {
   }
   lastLoadSeconds_ =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // What the validator finds in a version that loads goes up beside it.
-  if (loaded)
-    for (const LevelProblem& p : ValidateLevel(assetsDir_, scene_).problems)
-      problems_.push_back(p.Format());
   if (game_) Present();
   return loaded;
 }
