@@ -115,6 +115,7 @@ bool RunEditor(const std::string& assetsDir, const std::string& text, const Opti
     if (preview.game() != shown) {
       shown = preview.game();
       renderer.reset();
+      preview.DropReplaced();
       renderer = Gfx::Renderer::Create(shown->world(), look, error);
       if (!renderer) return false;
     }

@@ -209,6 +209,7 @@ bool LevelPreview::Load() {
     Core::GameController::instance = game;
     LevelModule::LevelSelector::instance = selector;
   } else {
+    retired_ = std::move(game_);
     game_ = std::move(built);
     finale_ = finaleSettled_ = false;
     standing_.clear();

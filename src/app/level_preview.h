@@ -63,6 +63,9 @@ class LevelPreview {
   int finaleDominoes() const { return finaleDominoes_; }
 
   Game* game() { return game_.get(); }
+  // The version a reload replaced stays until this is called, so that whatever draws it can
+  // let go of it first.
+  void DropReplaced() { retired_.reset(); }
   FreeCamera& camera() { return camera_; }
   // The last load's faults, located in their files; empty when it loaded cleanly.
   const std::vector<std::string>& problems() const { return problems_; }
@@ -81,6 +84,7 @@ class LevelPreview {
   int screenWidth_, screenHeight_;
   ContentWatch watch_;
   std::unique_ptr<Game> game_;
+  std::unique_ptr<Game> retired_;
   FreeCamera camera_;
   bool cameraPlaced_ = false;
   std::vector<std::string> problems_;
