@@ -234,7 +234,13 @@ bool LevelPreview::Load() {
 }
 
 bool LevelPreview::Poll() {
-  if (!watch_.Changed()) return false;
+  // A tool that writes several files is let finish: the level loads once they stand still.
+  if (watch_.Changed()) {
+    settling_ = true;
+    return false;
+  }
+  if (!settling_) return false;
+  settling_ = false;
   Load();
   return true;
 }

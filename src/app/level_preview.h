@@ -51,7 +51,8 @@ class LevelPreview {
   // Builds the level afresh from its files. On success the new version replaces the shown
   // one; otherwise the shown one stays and problems() says why. Either way the camera stays.
   bool Load();
-  // Loads again when a file of the content folder has changed; true when it tried.
+  // Loads again once the files of the content folder have changed and then stood still from
+  // one call to the next; true when it tried.
   bool Poll();
   // One frame of the preview, with the camera put where the designer has it.
   void Tick();
@@ -83,6 +84,7 @@ class LevelPreview {
   std::string scene_;
   int screenWidth_, screenHeight_;
   ContentWatch watch_;
+  bool settling_ = false;
   std::unique_ptr<Game> game_;
   std::unique_ptr<Game> retired_;
   FreeCamera camera_;

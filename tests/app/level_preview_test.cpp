@@ -77,12 +77,14 @@ TEST_F(LevelPreviewTest, ReloadsWhenItsFilesChangeKeepsTheCameraAndTheLastGoodVe
   LevelPreview preview(dir_.path(), "Scenes/Levels/1", 960, 960);
   ASSERT_TRUE(preview.Load());
   EXPECT_FALSE(preview.Poll()) << "nothing changed";
+  // The files are let stand still once before the level loads again.
+  auto poll = [&] { return !preview.Poll() && preview.Poll(); };
   const int slots = Slots(preview);
   preview.camera().target = {3, 0, 4};
   preview.camera().distance = 12;
 
   SetStep(0.8f);
-  ASSERT_TRUE(preview.Poll());
+  ASSERT_TRUE(poll());
   EXPECT_TRUE(preview.problems().empty());
   const int wider = Slots(preview);
   EXPECT_LT(wider, slots);
@@ -94,7 +96,7 @@ TEST_F(LevelPreviewTest, ReloadsWhenItsFilesChangeKeepsTheCameraAndTheLastGoodVe
   std::ifstream in(Level());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Write(Level(), text.substr(0, text.size() / 2));
-  ASSERT_TRUE(preview.Poll());
+  ASSERT_TRUE(poll());
   ASSERT_FALSE(preview.problems().empty());
   EXPECT_THAT(preview.problems()[0], HasSubstr(Level() + ": parse error at line"));
   EXPECT_EQ(preview.game(), good);
@@ -103,7 +105,7 @@ TEST_F(LevelPreviewTest, ReloadsWhenItsFilesChangeKeepsTheCameraAndTheLastGoodVe
   // A content fault the validator finds in a version that loads goes up beside it.
   Write(Level(), text);
   SetStep(1.4f);
-  ASSERT_TRUE(preview.Poll());
+  ASSERT_TRUE(poll());
   EXPECT_NE(preview.game(), good);
   ASSERT_FALSE(preview.problems().empty());
   EXPECT_THAT(preview.problems()[0], HasSubstr("(ChainRed): the finale leaves"));
@@ -113,5 +115,5 @@ TEST_F(LevelPreviewTest, ReloadsWhenItsFilesChangeKeepsTheCameraAndTheLastGoodVe
   std::ifstream slotIn(slot);
   Write(slot,
         std::string((std::istreambuf_iterator<char>(slotIn)), std::istreambuf_iterator<char>()));
-  EXPECT_TRUE(preview.Poll());
+  EXPECT_TRUE(poll());
 }

@@ -23,6 +23,7 @@ import zlib
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 ASSETS = os.path.join(SOURCE, "assets")
 ROOT = ASSETS  # where the files are written; a scratch folder under --check
+DRAFTS_ROOT = os.path.join(SOURCE, "tests", "levels")  # where the draft levels are written
 LAYOUT_TOOL = os.path.join(SOURCE, "build", "release", "bin", "level_layout")
 
 DOMINO_HEIGHT = 1.0
@@ -47,12 +48,20 @@ def only_layer(name):
     return ~(1 << layer_index(name))
 
 
-def write(path, doc):
-    full = os.path.join(ROOT, path + ".json")
+def write_json(full, doc):
+    """Writes doc to the file at `full`, unless the file already holds just that."""
+    text = json.dumps(doc, indent=1) + "\n"
+    if os.path.exists(full):
+        with open(full) as f:
+            if f.read() == text:
+                return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(text)
+
+
+def write(path, doc):
+    write_json(os.path.join(ROOT, path + ".json"), doc)
 
 
 def obj(name, components=(), children=(), position=None, rotation=None, scale=None, **extra):
@@ -621,13 +630,16 @@ def png(path, width, height, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
 
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
     full = os.path.join(ROOT, path)
+    if os.path.exists(full):
+        with open(full, "rb") as f:
+            if f.read() == data:
+                return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+        f.write(data)
 
 
 def picture(sprite, size, dots, line):
@@ -855,6 +867,18 @@ def level4():
     ])
 
 
+def level8():
+    """A red hook and a green wave."""
+    red = curve_chain("ChainRed", "Red", [(-6, -3), (-4, 1), (-6.5, 4.5), (-4, 8), (-1, 9.5)])
+    green = curve_chain("ChainGreen", "Green", [(3, -3.5), (6, -1.5), (3.5, 1.5), (6.5, 4.5), (4, 8)])
+    return level("level 8", (18, 26), [red, green], [
+        area("AreaRed", (-6, 0, -9.5), "Red", capacity=25, production=1.0),
+        area("AreaGreen", (6, 0, -9.5), "Green", capacity=25, production=1.0),
+        upgrade_area("UpgradeArea", (-1.7, 0, -11.3)),
+        trash_area("TrashArea", (2.0, 0, -11.3)),
+    ])
+
+
 def arc_dots(size, radius, a0, a1, first_gap, shrink):
     """Whole pixels along an arc of the picture (centre in the middle, radius in pixels, angles in
     degrees, counter-clockwise), each nearer its successor than its predecessor, so that each
@@ -945,47 +969,94 @@ def level7():
     ])
 
 
-def build():
+# The game's levels, in the order it plays them.
+LEVELS = [level0, level1, level2, level3, level4, level5, level6, level7]
+# Levels being made, by the scene index they are played at: outside the game's round, kept
+# under tests/levels/ (see docs/LEVELS.md).
+DRAFTS = {8: level8}
+
+
+def build(only=None):
+    """Writes the templates, the scenes and the levels; only the level of that index if given."""
     write("Prefabs/Domino", domino_template())
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
-    builders = [level0, level1, level2, level3, level4, level5, level6, level7]
-    for i, build in enumerate(builders):
-        doc, slots = build()
+    for i, make in enumerate(LEVELS):
+        if only is not None and i != only:
+            continue
+        doc, slots = make()
         write(f"Scenes/Levels/{i}", doc)
         print(f"Scenes/Levels/{i}: {slots} slots", file=sys.stderr)
+    for i, make in sorted(DRAFTS.items()):
+        if only is not None and i != only:
+            continue
+        doc, slots = make()
+        write_json(os.path.join(DRAFTS_ROOT, f"{i}.json"), doc)
+        print(f"draft Scenes/Levels/{i}: {slots} slots", file=sys.stderr)
     write("Scenes/Start", start_scene())
-    write("Scenes/Main", main_scene(len(builders)))
+    write("Scenes/Main", main_scene(len(LEVELS)))
+
+
+def stale_files(made_root, committed_root):
+    """The files under made_root that differ from (or are missing in) committed_root."""
+    stale = []
+    for folder, _, files in os.walk(made_root):
+        for name in files:
+            made = os.path.join(folder, name)
+            rel = os.path.relpath(made, made_root)
+            committed = os.path.join(committed_root, rel)
+            if not os.path.exists(committed) or not filecmp.cmp(made, committed, shallow=False):
+                stale.append(rel)
+    return stale
 
 
 def main():
-    global ROOT, LAYOUT_TOOL
+    global ROOT, DRAFTS_ROOT, LAYOUT_TOOL
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true",
                         help="fail when the committed files differ from what the script writes")
+    parser.add_argument("--out", metavar="DIR",
+                        help="write a whole content folder there instead, the drafts among the "
+                             "levels, for dominoes --assets DIR")
+    parser.add_argument("--only", metavar="N", type=int,
+                        help="with --out: write the level of index N alone (and the templates), "
+                             "which is quicker")
     parser.add_argument("--layout", default=LAYOUT_TOOL, help="the game's level_layout tool")
     args = parser.parse_args()
+    if args.only is not None and not args.out:
+        parser.error("--only goes with --out: the committed content is written whole")
     LAYOUT_TOOL = args.layout
+    if args.out:
+        # The files the script does not write come from assets/. Only what differs is copied,
+        # and write() leaves alone what it would not change, so a game watching the folder
+        # sees the files that did change, once.
+        for folder, _, files in os.walk(ASSETS):
+            for name in files:
+                source = os.path.join(folder, name)
+                target = os.path.join(args.out, os.path.relpath(source, ASSETS))
+                if not os.path.exists(target) or not filecmp.cmp(source, target, shallow=False):
+                    os.makedirs(os.path.dirname(target), exist_ok=True)
+                    shutil.copy2(source, target)
+        ROOT = args.out
+        DRAFTS_ROOT = os.path.join(args.out, "Scenes", "Levels")
+        build(args.only)
+        return
     if not args.check:
         build()
         return
     scratch = tempfile.mkdtemp(prefix="dominoes-content.")
     try:
-        ROOT = scratch
+        ROOT = os.path.join(scratch, "assets")
+        DRAFTS_ROOT = os.path.join(scratch, "drafts")
         build()
-        stale = []
-        for folder, _, files in os.walk(scratch):
-            for name in files:
-                made = os.path.join(folder, name)
-                rel = os.path.relpath(made, scratch)
-                committed = os.path.join(ASSETS, rel)
-                if not os.path.exists(committed) or not filecmp.cmp(made, committed, shallow=False):
-                    stale.append(rel)
+        stale = ["assets/" + f for f in stale_files(ROOT, ASSETS)]
+        if os.path.isdir(DRAFTS_ROOT):
+            stale += ["tests/levels/" + f for f in stale_files(DRAFTS_ROOT, os.path.join(SOURCE, "tests", "levels"))]
         if stale:
-            raise SystemExit("assets/ differ from what tools/content/build_content.py writes; rerun it:\n  "
+            raise SystemExit("these differ from what tools/content/build_content.py writes; rerun it:\n  "
                              + "\n  ".join(sorted(stale)))
-        print("assets/ are what tools/content/build_content.py writes", file=sys.stderr)
+        print("assets/ and tests/levels/ are what tools/content/build_content.py writes", file=sys.stderr)
     finally:
         shutil.rmtree(scratch)
 
