@@ -23,6 +23,7 @@
 #include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_check.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
 #include "level/level_selector.h"
 #include "platform/camera/virtual_camera.h"
@@ -34,9 +35,10 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "player/player_controller.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
-#include "upgrade/upgrade_ui_controller.h"
+#include "upgrade/upgrade_trigger_controller.h"
 
 namespace Quillfen::App {
 

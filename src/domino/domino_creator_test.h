@@ -32,13 +32,3 @@ class DominoCreatorTest : public Platform::Reflect<DominoCreatorTest> {
   static Platform::Vec3 GroundPosition(Platform::Vec2 pixel, int width, int height,
                                        float pixelsPerUnit, float scale);
 };
-
-// Holds two points; nothing reads them.
-class Line : public Platform::Reflect<Line> {
- public:
-  static constexpr const char* kTypeName = "Line";
-  static void Describe(Platform::Fields<Line>& f);
-
-  Platform::Vec3 p0;
-  Platform::Vec3 p1;
-};
