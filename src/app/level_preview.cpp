@@ -159,11 +159,12 @@ void LevelPreview::SetScreen(int width, int height) {
 }
 
 std::unique_ptr<Game> LevelPreview::Build(std::string* error) {
-  std::string digits = scene_.substr(scene_.rfind('/') + 1);
+  std::string named;
+  if (!LevelSceneOf(scene_, &named, error)) return nullptr;
   GameOptions options;
   options.assetsDir = assetsDir_;
   options.echoLog = false;
-  options.level = std::stoi(digits);
+  options.level = std::stoi(named.substr(named.rfind('/') + 1));
   options.screenWidth = screenWidth_;
   options.screenHeight = screenHeight_;
   auto save = std::make_unique<MemorySaveStore>(

@@ -40,10 +40,10 @@ struct FreeCamera {
   void Zoom(float factor);
 };
 
-// A level scene laid out as the designer sees it: the game loaded on the level but not
-// playing, so its chains stand in their preview with a domino in every slot and their curves
-// drawn; reloaded when its files change, the last good version kept when the new one does not
-// load.
+// A level scene ("Scenes/Levels/N") laid out as the designer sees it: the game loaded on the level
+// but not playing, so its chains stand in their preview with a domino in every slot and their
+// curves drawn; reloaded when its files change, the last good version kept when the new one does
+// not load.
 class LevelPreview {
  public:
   LevelPreview(std::string assetsDir, std::string scene, int screenWidth, int screenHeight);

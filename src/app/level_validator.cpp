@@ -701,6 +701,11 @@ std::vector<std::string> EveryLevelScene(const std::string& assetsDir) {
 LevelReport ValidateLevel(const std::string& assetsDir, const std::string& scene) {
   LevelReport report;
   report.scene = scene;
+  std::string named, error;
+  if (!LevelSceneOf(scene, &named, &error) || named != scene) {
+    report.problems.push_back({"", "", "", error.empty() ? "not a level scene: " + scene : error});
+    return report;
+  }
   const int index = IndexOf(scene);
   GameOptions options;
   options.assetsDir = assetsDir;
