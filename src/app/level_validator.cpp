@@ -114,7 +114,7 @@ std::string Where(Vec3 p) { return fmt::format("({:.2f}, {:.2f})", p.x, p.z); }
 // their names, and the names on the way to any pointer.
 class SceneFile {
  public:
-  SceneFile(std::string file) : file_(std::move(file)) {
+  explicit SceneFile(std::string file) : file_(std::move(file)) {
     std::ifstream in(file_, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
