@@ -9,6 +9,16 @@ Module.dominoesParams = (function () {
   return { bot: query.has('bot'), samples: isNaN(samples) ? 4 : samples };
 })();
 
+// The screen's safe area, as the page's probe (#safe-area) is padded by env(safe-area-inset-*):
+// [left, right, top, bottom] in CSS pixels.
+Module.dominoesSafeInsets = function () {
+  var probe = document.getElementById('safe-area');
+  if (!probe) return [0, 0, 0, 0];
+  var style = getComputedStyle(probe);
+  return [style.paddingLeft, style.paddingRight, style.paddingTop, style.paddingBottom].map(
+      function (value) { return parseFloat(value) || 0; });
+};
+
 // The data folder (save.db, events.jsonl) lives in memory and is kept in IndexedDB: read
 // back before the game starts, written through after every frame that saved something.
 Module.preRun = (Module.preRun || []).concat([function () {

@@ -18,6 +18,11 @@ constexpr const char* kCanvas = "#canvas";
 
 // The page's side lives in dominoes-pre.js.
 EM_JS(void, PageFirstFrame, (), { Module.dominoesFirstFrame(); });
+// env(safe-area-inset-*) in CSS pixels: left, right, top, bottom.
+EM_JS(void, PageSafeInsets, (double* out), {
+  var insets = Module.dominoesSafeInsets();
+  for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = insets[i];
+});
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -78,6 +83,7 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   game.screenHeight = height_;
   game_ = std::make_unique<Game>(game);
   World& world = game_->world();
+  world.input().SetSafeInsets(insets_);
 
   App::Options feed;
   feed.bot = options.bot;
@@ -128,6 +134,12 @@ void WebHost::FollowCanvasSize() {
   const double ratio = emscripten_get_device_pixel_ratio();
   const int width = std::max(1, static_cast<int>(std::lround(css[0] * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(css[1] * ratio)));
+  // Read every frame, as the size is: a turn moves the notch, and a browser may change the
+  // insets without a resize (a bar that hides, a window that leaves full screen).
+  double insets[4] = {0, 0, 0, 0};
+  PageSafeInsets(insets);
+  const auto pixels = [ratio](double cssPixels) { return static_cast<float>(cssPixels * ratio); };
+  insets_ = {pixels(insets[0]), pixels(insets[1]), pixels(insets[2]), pixels(insets[3])};
   cssWidth_ = css[0];
   cssHeight_ = css[1];
   if (width != width_ || height != height_) {
@@ -148,6 +160,7 @@ void WebHost::Frame() {
 
   World& world = game_->world();
   world.input().SetScreenSize(width_, height_);
+  world.input().SetSafeInsets(insets_);
   for (int i = 0; i < steps; ++i, ++tick_) {
     const double start = emscripten_get_now();
     touches_->BeforeTick(tick_);
@@ -183,6 +196,7 @@ std::string WebHost::State(bool resetTimings) {
       {"hidden", hidden_},
       {"canvas", {width_, height_}},
       {"css", {cssWidth_, cssHeight_}},
+      {"safeInsets", {insets_.left, insets_.right, insets_.top, insets_.bottom}},
       {"playable", view.playable},
       {"level", view.levelIndex},
       {"running", view.running},
