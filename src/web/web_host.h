@@ -25,7 +25,8 @@ struct WebOptions {
 // The game in a browser page: the same Game, stepped 1/60 s at a time from real time as
 // the desktop window does, with the same touch feed and log, drawn with WebGL2 into the
 // page's canvas at its CSS size times the device's pixel ratio, with the screen's safe area
-// (CSS env(safe-area-inset-*)) handed to the game. A hidden page stands the game still. Saves go to the data folder, which the page keeps in IndexedDB.
+// (CSS env(safe-area-inset-*)) handed to the game. A hidden page stands the game still. Saves go to
+// the data folder, which the page keeps in IndexedDB.
 class WebHost {
  public:
   // Null and a message when there is no WebGL2 or the renderer cannot start.
