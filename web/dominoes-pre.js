@@ -2,11 +2,14 @@
 // The page (page.js) made `Module` and gave it the hooks named dominoesFirstFrame,
 // dominoesFail and dominoesNotice.
 
-// What the address asks for: ?bot lets the bot play, ?samples=N sets the multisampling.
+// What the address asks for: ?bot lets the bot play, ?samples=N sets the multisampling,
+// ?fps=N draws at most N frames a second (30 saves battery; the game asks for 60).
 Module.dominoesParams = (function () {
   var query = new URLSearchParams(location.search);
   var samples = parseInt(query.get('samples'), 10);
-  return { bot: query.has('bot'), samples: isNaN(samples) ? 4 : samples };
+  var fps = parseInt(query.get('fps'), 10);
+  return { bot: query.has('bot'), samples: isNaN(samples) ? 4 : samples,
+           frameRate: isNaN(fps) || fps < 1 ? 0 : Math.min(fps, 1000) };
 })();
 
 // The screen's safe area, as the page's probe (#safe-area) is padded by env(safe-area-inset-*):

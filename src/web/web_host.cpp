@@ -94,6 +94,7 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   renderer_ = Gfx::Renderer::Create(world, look, error);
   if (!renderer_) return false;
 
+  frameRate_ = options.frameRate;
   input_ = std::make_unique<PageInput>(kCanvas, touches_->log());
   input_->SetSizes(cssWidth_, cssHeight_, width_, height_);
   sound_ = std::make_unique<PageSound>(world);
@@ -152,6 +153,9 @@ void WebHost::FollowCanvasSize() {
 
 void WebHost::Frame() {
   const double now = emscripten_get_now();
+  // A frame of the display's that is not drawn leaves its time to the next one.
+  framePace_.SetRate(App::FrameRate(game_->world().time().targetFrameRate, frameRate_));
+  if (!hidden_ && !framePace_.Due(now / 1000)) return;
   const double elapsed = (now - last_) / 1000.0;
   last_ = now;
   FollowCanvasSize();
@@ -194,6 +198,7 @@ std::string WebHost::State(bool resetTimings) {
       {"ticks", tick_},
       {"touchEvents", touches_->log().events().size()},
       {"hidden", hidden_},
+      {"frameRate", App::FrameRate(game_->world().time().targetFrameRate, frameRate_)},
       {"canvas", {width_, height_}},
       {"css", {cssWidth_, cssHeight_}},
       {"safeInsets", {insets_.left, insets_.right, insets_.top, insets_.bottom}},
