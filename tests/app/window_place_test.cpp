@@ -151,10 +151,15 @@ TEST(FramePaceTest, AHostDrawsAtTheGamesRateWhateverTheDisplaysRate) {
     int rate, drawn;
   };
   const Case cases[] = {
-      {60, 60, 60},  {60, 30, 30}, {120, 60, 60}, {144, 60, 60},
-      {144, 30, 30}, {75, 60, 60}, {30, 60, 30},  // a display slower than the rate draws every
-                                                  // frame it has
-      {240, 0, 240},                              // no rate: every frame
+      {60, 60, 60},
+      {60, 30, 30},
+      {120, 60, 60},
+      {144, 60, 60},
+      {144, 30, 30},
+      {75, 60, 60},
+      {30, 60, 30},   // a display slower than the rate draws every
+                      // frame it has
+      {240, 0, 240},  // no rate: every frame
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hertz) + " Hz, " + std::to_string(c.rate) + " a second");
