@@ -196,13 +196,14 @@ bool RunWindow(Game& game, const Options& options, const std::string& dataDir, s
       // The level's wall time is the real time played: this frame's share of it.
       watch.Observe(elapsed / steps, Seconds(Clock::now() - before));
       touches->AfterTick(tick);
+      // The effects and run cycles follow every step, however many a frame draws.
+      renderer->Update();
     }
     print();
     if (!failures.Check(&failure)) break;
 
     if (sound) sound->Update();
     if (events.minimised()) continue;
-    renderer->Update();
     renderer->Render(width, height);
     const auto issued = Clock::now();
     if (measuring) {

@@ -171,9 +171,10 @@ void WebHost::Frame() {
     game_->Tick(static_cast<float>(App::TickPace::kTick));
     touches_->AfterTick(tick_);
     tickMs_.push_back(emscripten_get_now() - start);
+    // The effects and run cycles follow every step, however many a frame draws.
+    renderer_->Update();
   }
   const double start = emscripten_get_now();
-  renderer_->Update();
   renderer_->Render(width_, height_);
   renderer_->Present(0);
   drawMs_.push_back(emscripten_get_now() - start);
