@@ -147,6 +147,9 @@ check('the canvas follows the screen into landscape', async () => {
   assert.deepEqual(s.canvas, [web.phone.height * ratio, web.phone.width * ratio]);
   const ticks = s.ticks;
   await web.until(page, (s) => s.ticks > ticks + 10, 5000, 'the game running on');
+  await web.until(page, (s) => s.playable, 10000, 'a level in play');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outDir, 'phone-landscape.png') });
   await page.setViewportSize({ width: web.phone.width, height: web.phone.height });
 });
 
