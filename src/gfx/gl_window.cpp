@@ -1,10 +1,13 @@
 #include "gfx/gl_window.h"
 
-#include <stb_image.h>
-
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "gfx/gl.h"
+#include "platform/render/texture.h"
 
 namespace Quillfen::Gfx {
 
@@ -13,12 +16,21 @@ namespace {
 // The window's icon from a PNG; a missing or unreadable file leaves the system's own.
 void SetIcon(SDL_Window* window, const std::string& path) {
   if (path.empty()) return;
-  int width = 0, height = 0, channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-      stbi_load(path.c_str(), &width, &height, &channels, 4), stbi_image_free);
-  if (!pixels) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), width, height, 32, width * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
+  std::string ignored;
+  const std::optional<Platform::Texture> picture = Platform::Texture::LoadPng(path, &ignored);
+  if (!picture) return;
+  const int width = picture->width(), height = picture->height();
+  // SDL's rows run from the top; the texture's from the bottom.
+  std::vector<Uint8> bytes;
+  bytes.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const Platform::Rgba c = picture->GetPixel(x, y);
+      for (const float channel : {c.r, c.g, c.b, c.a})
+        bytes.push_back(static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+    }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
