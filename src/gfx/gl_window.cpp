@@ -29,8 +29,8 @@ void SetIcon(SDL_Window* window, const std::string& path) {
       for (const float channel : {c.r, c.g, c.b, c.a})
         bytes.push_back(static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
     }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32,
-                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
