@@ -98,6 +98,8 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
       {"--at-frame 5", 2, "--at-frame requires --screenshot"},
       {"--screenshot x.png --frames 5", 2, "--frames excludes --screenshot"},
       {"--print-save --headless " + data, 2, "--headless excludes --print-save"},
+      {"--frame-rate 0", 2, "--frame-rate: expected a whole number of frames a second from 1"},
+      {"--headless --frame-rate 30", 2, "--headless excludes --frame-rate"},
       {"--dump", 2, "--dump: 1 required FILE missing"},
       {"--dump --headless", 2, "--dump: expected a path, found the option --headless"},
       {"--" + longToken, 2, "... (100002 characters)"},
