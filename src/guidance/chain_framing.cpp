@@ -42,9 +42,11 @@ float ChainFraming::BandTop() const {
   return std::clamp(below * 2 - 1, bottom, top);
 }
 
-ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& slots) const {
+ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& slots,
+                                         float least) const {
   const VirtualCamera* vcam = virtualCamera.get();
-  const CameraDirector* director = world().FindObjectOfType<CameraDirector>();
+  if (!director_) director_ = world().FindObjectOfType<CameraDirector>();
+  const CameraDirector* director = director_.get();
   const Camera* camera = director ? director->GetComponent<Camera>() : nullptr;
   if (!vcam || !vcam->follow || !camera) return {};
   const Input& input = world().input();
@@ -94,9 +96,10 @@ ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& s
     for (const Vec3& p : slots) add(p, ignored);
     return f;
   };
-  if (const Fit near = fit(1); near.fits()) return {1, near.slide()};
+  least = std::clamp(least, 1.0f, maxZoom);
+  if (const Fit near = fit(least); near.fits()) return {least, near.slide()};
   if (const Fit far = fit(maxZoom); !far.fits()) return {maxZoom, far.slide()};
-  float lo = 1, hi = maxZoom;
+  float lo = least, hi = maxZoom;
   for (int i = 0; i < 20; ++i) {
     const float mid = (lo + hi) / 2;
     (fit(mid).fits() ? hi : lo) = mid;
@@ -109,15 +112,22 @@ void ChainFraming::Update() {
   if (!vcam || !vcam->follow) return;
   Shot wanted;
   const GameObject& player = *vcam->follow;
-  if (const auto* stack = player.GetComponent<StackModule::PlayerStackController>()) {
-    const auto place = FillGuide::Target(world(), *stack, player.transform().position());
+  const auto* stack = player.GetComponent<StackModule::PlayerStackController>();
+  if (auto* guide = player.GetComponent<FillGuide>(); stack && guide) {
+    const auto place = guide->Target(*stack, player.transform().position());
     if (place && place->chain) {
       std::vector<Vec3> slots;
       for (const auto& square : place->chain->squares)
         if (square) slots.push_back(square->transform().position());
-      wanted = ShotFor(player.transform().position(), slots);
+      // On one carry to one chain the view only ever draws back: following each step's
+      // best fit pumped it in and out as the player ran, which players found dizzying.
+      wanted =
+          ShotFor(player.transform().position(), slots, place->chain == tripChain_ ? tripZoom_ : 1);
+      tripChain_ = place->chain;
+      tripZoom_ = wanted.zoom;
     }
   }
+  if (wanted.zoom == 1) tripChain_ = nullptr;
   const float ease = std::min(1.0f, easeRate * world().time().deltaTime);
   zoom += (wanted.zoom - zoom) * ease;
   pan += (wanted.pan - pan) * ease;

@@ -7,9 +7,12 @@
 #include "platform/scene/ref.h"
 
 namespace Platform {
+class CameraDirector;
 class GameObject;
 class VirtualCamera;
 }  // namespace Platform
+
+class DominoChainController;
 
 namespace Quillfen::Guidance {
 
@@ -17,7 +20,7 @@ namespace Quillfen::Guidance {
 // the following camera on this object draws back along its offset, as far as maxZoom times,
 // until every slot of that chain and the player fit between the screen's bottom and the HUD,
 // and slides sideways to put them in the middle of the view, on whatever shape of screen. It
-// eases there and back, so the view never jumps.
+// eases there and back, so the view never jumps, and on one carry it only draws back.
 class ChainFraming : public Platform::Reflect<ChainFraming> {
  public:
   static constexpr const char* kTypeName = "ChainFraming";
@@ -41,9 +44,10 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
     float zoom = 1;
     float pan = 0;
   };
-  // The least zoom in [1, maxZoom] that shows the player and every slot, slid to centre them
-  // across the view; maxZoom when none does, slid as near that as keeps the player in view.
-  Shot ShotFor(Platform::Vec3 player, const std::vector<Platform::Vec3>& slots) const;
+  // The least zoom in [least, maxZoom] that shows the player and every slot, slid to centre
+  // them across the view; maxZoom when none does, slid as near that as keeps the player in view.
+  Shot ShotFor(Platform::Vec3 player, const std::vector<Platform::Vec3>& slots,
+               float least = 1) const;
 
   void Awake() override;
   void Update() override;
@@ -52,6 +56,10 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
   float BandTop() const;
 
   Platform::Vec3 baseOffset_;
+  mutable Platform::Ref<Platform::CameraDirector> director_;
+  // The chain of the carry under way and the farthest it has drawn back for it.
+  const DominoChainController* tripChain_ = nullptr;
+  float tripZoom_ = 1;
 };
 
 }  // namespace Quillfen::Guidance
