@@ -109,6 +109,12 @@ def ui(name, anchor, pos, size, components=(), children=(), active=True, pivot=(
     return o
 
 
+def screen_canvas():
+    """A canvas whose whole 1080x1920 layout fits any screen: phones of 9:16 to 9:21, tablets,
+    a landscape window, inside the safe area."""
+    return c("Canvas", screenMatchMode="Expand")
+
+
 def image(color, sprite="", raycast=True, **more):
     return c("Image", color=color, sprite=sprite, raycastTarget=raycast, **more)
 
@@ -243,7 +249,7 @@ def start_scene():
     return {"objects": [
         obj("Main Camera", [c("Camera", backgroundColor=[0.36, 0.64, 0.85, 1])], position=(0, 5, -10)),
         obj("Boot", [c("StartController", slider="#Canvas/Loading"), c("AdjustManager")]),
-        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], [
+        obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], [
             ui("Title", (0.5, 0.62), (0, 0), (900, 200), [text("DOMINO RUSH", 110, bold=True)]),
             ui("Loading", (0.5, 0.3), (0, 0), (700, 40), [image([0, 0, 0, 0.35], "Rounded"),
                                                           c("Slider", fillImage="#Canvas/Loading/Fill")],
@@ -259,7 +265,8 @@ def main_scene(level_count):
            [ui("Icon", (0, 0.5), (45, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin")]),
             ui("Amount", (0, 0.5), (180, 0), (180, 80), [text("0", 56, bold=True, align="MiddleLeft")])],
            pivot=(1, 1)),
-        ui("LevelCaption", (0.5, 1), (0, -60), (500, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
+        # As wide as the space left of the coin counter allows on either side.
+        ui("LevelCaption", (0.5, 1), (0, -60), (400, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
         ui("Progress", (0.5, 1), (0, -160), (640, 64), [image([0, 0, 0, 0.4], "Rounded"),
                                                        c("Slider", fillImage="#Canvas/Progress/Fill")],
            [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.85, 0.4, 1], "Rounded", fillMethod="Horizontal")],
@@ -311,11 +318,12 @@ def main_scene(level_count):
                   obj("Feedbacks", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "upgrade"},
                                                                     {"kind": "Particles", "name": "sparkle"}])])],
                  pivot=(0.5, 0), active=False)
+    # At the bottom of the safe area, where the panel stands, not stretched over the screen.
     hands = ui("HandCursors", (0.5, 0), (0, 0), (0, 0), [], [
         # Pointing at each buy button's right end, clear of the price in its middle.
         ui("HandSpeed", (0.5, 0), (445, 385), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
         ui("HandCapacity", (0.5, 0), (445, 165), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
-        stretch=((0, 0), (1, 1)), active=False)
+        active=False)
     return {"objects": [
         obj("GameController", [c("GameController")]),
         obj("LevelSelector", [c("LevelSelector", mainCameraBrain="#Main Camera",
@@ -339,7 +347,7 @@ def main_scene(level_count):
         # player goes to as well as the one they stand in: an area and a chain at once.
         obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player",
                                                    followOffset=list(PLAYER_CAMERA_OFFSET), fieldOfView=60),
-                                                 c("ChainFraming", maxZoom=1.4)],
+                                                 c("ChainFraming", maxZoom=1.4, hud="#Canvas/Progress")],
                                 rotation=(PLAYER_CAMERA_PITCH, 0, 0))]),
         obj("Effects", [c("Effect", feedbacks="#Effects"),
                         c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 3},
@@ -347,7 +355,7 @@ def main_scene(level_count):
             active=False),
         {"prefab": "Prefabs/Player", "name": "Player", "active": False,
          "transform": {"position": [0, 0, -7]}},
-        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
+        obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
     ]}
 
 
@@ -798,7 +806,7 @@ def level(name, size, chains, others, fields=()):
         obj("LevelController", [c("LevelController", virtualCamera="#LevelCamera", dominoDropSpeed=0.35)]),
         obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
             position=position, rotation=rotation),
-        obj("FinishTrigger", [c("Canvas"), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
+        obj("FinishTrigger", [screen_canvas(), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
             [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80,
                            on_click=[{"target": "#FinishTrigger/Cheer", "type": "FeedbackPlayer",
                                       "method": "PlayFeedbacks"}]),
