@@ -45,7 +45,8 @@ class StackAreaController : public Platform::Reflect<StackAreaController> {
 
 }  // namespace Quillfen::StackModule
 
-// Stamps every domino its production area makes with the area's kind.
+// Stamps every domino its production area makes with the area's kind, and shows that kind
+// on the area's pad.
 class DominoStackAreaController : public Platform::Reflect<DominoStackAreaController> {
  public:
   static constexpr const char* kTypeName = "DominoStackAreaController";

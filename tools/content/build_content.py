@@ -107,6 +107,15 @@ def button_object(name, anchor, pos, size, label, color, on_click=None, label_si
 
 # ---------------------------------------------------------------- templates
 
+DOMINO_SYMBOL = 0.3  # the symbol's size on a domino's face
+
+
+def symbol(size, position, rotation=None):
+    """Where a domino kind shows its symbol: the kind fills in the sprite when it is stamped."""
+    return obj("Symbol", [c("SpriteRenderer", sprite="", size=list(size))], position=position,
+               rotation=rotation)
+
+
 def domino_template():
     h, w, d = DOMINO_HEIGHT, DOMINO_WIDTH, DOMINO_THICKNESS
     return {"object": obj(
@@ -129,6 +138,9 @@ def domino_template():
          c("DominoController", dropFeedbacks="#Domino/Feedbacks/Drop")],
         [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
                       c("Outline", color=[1, 1, 1, 1], width=3)],
+             # The kind's symbol on the upper half of both faces, a hair off the box.
+             [symbol(size=(DOMINO_SYMBOL / w, DOMINO_SYMBOL / h),
+                     position=(0, 0.25, side * (0.5 + 0.01 / d))) for side in (-1, 1)],
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
              position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
@@ -158,7 +170,8 @@ def slot_template():
     return {"object": obj(
         "Slot",
         [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[1.2, 1, 0.3]), c("DominoSlotController")],
-        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
+        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.72, 0.4])],
+             [symbol(size=(0.28, 0.28), position=(0, 0, -0.005))],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
 
@@ -375,9 +388,12 @@ def fix_arrow_refs(node, path):
 
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
+    # The marker takes the kind's tint and the symbol its symbol, on the side of the pad that
+    # faces the camera, clear of the pile.
     children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
-                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
-                    position=(0, 0.03, 0), rotation=(90, 0, 0))]
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3])],
+                    position=(0, 0.03, 0), rotation=(90, 0, 0)),
+                symbol(size=(0.8, 0.8), position=(0, 0.035, -1.0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
@@ -387,14 +403,6 @@ def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
                children, position=position, tag="StackArea")
-
-
-KIND_COLORS = {"Red": [0.95, 0.35, 0.3, 1], "Blue": [0.3, 0.55, 1, 1], "Yellow": [1, 0.85, 0.25, 1],
-               "Green": [0.35, 0.85, 0.45, 1]}
-
-
-def kind_color(kind):
-    return KIND_COLORS[kind]
 
 
 DWELL_PAD = 2.5
@@ -527,7 +535,8 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
                             c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                            # Tinted with the kind by the chain.
+                            c("SpriteShapeRenderer", width=0.2)],
                      children, position=origin), kind, world)
 
 
@@ -577,7 +586,8 @@ def hand_chain(name, kind, path, arrow_count=0):
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
                             c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                            # Tinted with the kind by the chain.
+                            c("SpriteShapeRenderer", width=0.2)],
                      children), kind, places)
 
 
