@@ -190,8 +190,8 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
     EXPECT_TRUE(Approx(chain->GetComponent<SpriteShapeRenderer>()->color, kind.slotColor));
     for (const auto& square : chain->squares) {
       EXPECT_THAT(symbols(*square), ::testing::ElementsAre(kind.symbol)) << square->name();
-      EXPECT_TRUE(Approx(square->GetComponentInChildren<SpriteRenderer>(true)->color,
-                         kind.slotColor));
+      EXPECT_TRUE(
+          Approx(square->GetComponentInChildren<SpriteRenderer>(true)->color, kind.slotColor));
     }
   }
   ASSERT_GE(kinds.size(), 4u) << "the last level should hold every kind";
@@ -205,9 +205,9 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
     const auto& pile = area->stackAreaController->playerStackObjects;
     ASSERT_FALSE(pile.empty());
     // Both faces of every domino in the pile, and the pad's own symbol.
-    EXPECT_THAT(symbols(area->gameObject()),
-                ::testing::AllOf(::testing::SizeIs(2 * pile.size() + 1),
-                                 ::testing::Each(kind.symbol)));
+    EXPECT_THAT(
+        symbols(area->gameObject()),
+        ::testing::AllOf(::testing::SizeIs(2 * pile.size() + 1), ::testing::Each(kind.symbol)));
   }
   EXPECT_EQ(areaKinds, kinds);
   // The plain template shows no symbol; set into a slot, it shows the slot's kind.
@@ -215,6 +215,6 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
   ASSERT_THAT(symbols(*chain.dominoSample), ::testing::Each(""));
   GameObject& domino =
       Quillfen::TestSupport::SeatDomino(world(), *chain.dominoSample, *chain.squares.front());
-  EXPECT_THAT(symbols(domino), ::testing::AllOf(::testing::SizeIs(2),
-                                                ::testing::Each(chain.dominoAsset->symbol)));
+  EXPECT_THAT(symbols(domino),
+              ::testing::AllOf(::testing::SizeIs(2), ::testing::Each(chain.dominoAsset->symbol)));
 }
