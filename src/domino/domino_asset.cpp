@@ -16,5 +16,8 @@ void DominoAsset::Describe(Fields<DominoAsset>& f) {
 
 void ShowKindSymbol(GameObject& object, const DominoAsset& kind) {
   for (SpriteRenderer* sprite : object.GetComponentsInChildren<SpriteRenderer>(true))
-    if (sprite->gameObject().name() == "Symbol") sprite->sprite = kind.symbol;
+    if (sprite->gameObject().name() == "Symbol") {
+      sprite->sprite = kind.symbol;
+      sprite->SetEnabled(!kind.symbol.empty());
+    }
 }

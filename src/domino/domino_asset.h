@@ -26,5 +26,5 @@ class DominoAsset : public Platform::Reflect<DominoAsset, Platform::DataAsset> {
 };
 
 // Shows `kind` on `object` and below it, inactive objects included: every sprite renderer on
-// an object named "Symbol" takes the kind's symbol.
+// an object named "Symbol" takes the kind's symbol and shows it (a kind without one hides it).
 void ShowKindSymbol(Platform::GameObject& object, const DominoAsset& kind);

@@ -176,10 +176,12 @@ TEST_F(LevelSetTest, LevelsGrowAndEachHasWhatItsChainsNeed) {
 TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
   const std::vector<int> indices = LevelIndices();
   BootToLevel({{"level", indices.back()}, {"onboardstep", 5}});
+  // The symbols shown on an object and below it.
   auto symbols = [](GameObject& object) {
     std::vector<std::string> out;
     for (SpriteRenderer* sprite : object.GetComponentsInChildren<SpriteRenderer>(true))
-      if (sprite->gameObject().name() == "Symbol") out.push_back(sprite->sprite);
+      if (sprite->gameObject().name() == "Symbol" && sprite->enabled())
+        out.push_back(sprite->sprite);
     return out;
   };
   std::set<std::string> kinds;
@@ -210,9 +212,10 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
         ::testing::AllOf(::testing::SizeIs(2 * pile.size() + 1), ::testing::Each(kind.symbol)));
   }
   EXPECT_EQ(areaKinds, kinds);
-  // The plain template shows no symbol; set into a slot, it shows the slot's kind.
+  // The plain template shows no symbol (nor a blank in its place); set into a slot, it shows
+  // the slot's kind.
   DominoChainController& chain = *Find<DominoChainController>();
-  ASSERT_THAT(symbols(*chain.dominoSample), ::testing::Each(""));
+  ASSERT_THAT(symbols(*chain.dominoSample), ::testing::IsEmpty());
   GameObject& domino =
       Quillfen::TestSupport::SeatDomino(world(), *chain.dominoSample, *chain.squares.front());
   EXPECT_THAT(symbols(domino),

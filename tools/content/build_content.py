@@ -111,8 +111,9 @@ DOMINO_SYMBOL = 0.3  # the symbol's size on a domino's face
 
 
 def symbol(size, position, rotation=None):
-    """Where a domino kind shows its symbol: the kind fills in the sprite when it is stamped."""
-    return obj("Symbol", [c("SpriteRenderer", sprite="", size=list(size))], position=position,
+    """Where a domino kind shows its symbol: hidden until a kind is stamped, which fills in the
+    sprite (a plain domino, as the picture tool sets, shows none)."""
+    return obj("Symbol", [c("SpriteRenderer", enabled=False, sprite="", size=list(size))], position=position,
                rotation=rotation)
 
 
