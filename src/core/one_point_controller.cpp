@@ -1,5 +1,7 @@
 #include "core/one_point_controller.h"
 
+#include <fmt/format.h>
+
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "platform/content/fields.h"
@@ -12,32 +14,6 @@
 namespace Quillfen::Core {
 
 using namespace Platform;
-
-void HardCurrencyUI::Describe(Fields<HardCurrencyUI>& f) {
-  f.field("text", &HardCurrencyUI::text)
-      .field("icon", &HardCurrencyUI::icon)
-      .field("animateCompleted", &HardCurrencyUI::animateCompleted);
-}
-
-void HardCurrencyUI::Start() {
-  if (text) text->text = std::to_string(world().save().GetInt(SaveKeys::kHardCurrency, 0));
-  if (GameController::instance)
-    GameController::instance->OnHardCurrencyChange.AddListener(
-        this, [](HardCurrencyUI& self, bool animate) { self.Refresh(animate); });
-}
-
-void HardCurrencyUI::Refresh(bool animate) {
-  if (text) text->text = std::to_string(world().save().GetInt(SaveKeys::kHardCurrency, 0));
-  if (!animate || !animateCompleted || !icon) return;
-  Ref<HardCurrencyUI> self(this);
-  world()
-      .Get<Tweens>()
-      ->PunchScale(icon->transform(), Vec3{0.3f, 0.3f, 0.3f}, 0.1f, 1, 1)
-      .OnComplete([self] {
-        if (self) self->animateCompleted = true;
-      });
-  animateCompleted = false;
-}
 
 void OnePointController::Describe(Fields<OnePointController>& f) {
   f.field("animationDirection", &OnePointController::animationDirection)
@@ -54,7 +30,7 @@ void OnePointController::ShowPoint(Vec3 pos, int amount) {
 }
 
 Routine OnePointController::ShowPointEnumarator(int amount) {
-  if (text) text->text = "+" + std::to_string(amount);
+  if (text) text->text = fmt::format("+{}", amount);
   const Vec3 target = transform().localPosition() + Vec3{0, animationDirection.y, 0};
   world().Get<Tweens>()->LocalMove(transform(), target, animationDuration).SetEase(easeSettings);
   co_await Seconds{animationDuration};

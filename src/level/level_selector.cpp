@@ -228,32 +228,4 @@ Routine LevelSelector::ZoomIn(Ref<Core::AreaArrowController> areaArrowController
   if (playerController) playerController->TogglePlayer(true);
 }
 
-void LevelText::Describe(Fields<LevelText>& f) {
-  f.field("currentLevel", &LevelText::currentLevel);
-}
-
-void LevelText::LoadGame() {
-  SaveStore& save = world().save();
-  if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
-  } else {
-    save.SetInt(Core::SaveKeys::kLevel, currentLevel);
-  }
-}
-
-void LevelText::Show() {
-  if (text) text->text = "Level " + std::to_string(currentLevel + 1);
-}
-
-void LevelText::Awake() {
-  LoadGame();
-  text = GetComponent<Text>();
-  Show();
-}
-
-void LevelText::OnEnable() {
-  LoadGame();
-  Show();
-}
-
 }  // namespace Quillfen::LevelModule

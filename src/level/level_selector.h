@@ -94,21 +94,4 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   int noticesShown_ = 0;
 };
 
-// A label that shows the saved level number, counting from 1.
-class LevelText : public Platform::Reflect<LevelText> {
- public:
-  static constexpr const char* kTypeName = "LevelText";
-  static void Describe(Platform::Fields<LevelText>& f);
-
-  int currentLevel = 0;
-  Platform::Ref<Platform::Text> text;
-
-  void Awake() override;
-  void OnEnable() override;
-
- private:
-  void LoadGame();
-  void Show();
-};
-
 }  // namespace Quillfen::LevelModule

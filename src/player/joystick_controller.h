@@ -46,11 +46,4 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   bool CanAct() const;
 };
 
-// Sits beside the joystick in the content; it has no behaviour of its own.
-class JoystickEditorController : public Platform::Reflect<JoystickEditorController> {
- public:
-  static constexpr const char* kTypeName = "JoystickEditorController";
-  static void Describe(Platform::Fields<JoystickEditorController>&) {}
-};
-
 }  // namespace Quillfen::JoystickModule

@@ -150,21 +150,3 @@ void UpgradeUIController::ActivateOnboarding() {
   if (handCursors) handCursors->SetActive(true);
   onboardingActive = true;
 }
-
-void UpgradeTriggerController::Describe(Fields<UpgradeTriggerController>&) {}
-
-void UpgradeTriggerController::Awake() {
-  areaTrigger = GetComponent<AreaTrigger>();
-  if (!areaTrigger) return;
-  areaTrigger->OnEnter.AddListener(this, [](UpgradeTriggerController& self, Collider& other) {
-    self.OnPlayerTriggerEnter.Invoke(other);
-  });
-  areaTrigger->OnTimerDone.AddListener(this, [](UpgradeTriggerController& self) {
-    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
-      panel->gameObject().SetActive(true);
-  });
-  areaTrigger->OnExit.AddListener(this, [](UpgradeTriggerController& self, Collider&) {
-    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
-      panel->gameObject().SetActive(false);
-  });
-}
