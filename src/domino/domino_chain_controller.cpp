@@ -64,13 +64,48 @@ void DominoChainController::Describe(Fields<DominoChainController>& f) {
       .method("SetDominos", &DominoChainController::SetDominos);
 }
 
-int DominoChainController::claimedSlotCount() const {
-  int claimed = 0;
-  for (const auto& square : squares)
-    if (square)
-      if (const auto* slot = square->GetComponent<DominoSlotController>(); slot && slot->isFull)
-        ++claimed;
-  return claimed;
+void DominoChainController::EnlistSlot(DominoSlotController& slot) {
+  if (slot.enlistedIn_) slot.enlistedIn_->DelistSlot(slot);
+  slot.enlistedIn_ = this;
+  if (slot.isFull) {
+    ++claimed_;
+  } else {
+    Open(slot);
+  }
+}
+
+void DominoChainController::DelistSlot(DominoSlotController& slot) {
+  if (slot.enlistedIn_ != this) return;
+  if (slot.isFull) {
+    --claimed_;
+  } else {
+    Close(slot);
+  }
+  slot.enlistedIn_ = nullptr;
+}
+
+void DominoChainController::SlotChanged(DominoSlotController& slot) {
+  if (slot.isFull) {
+    Close(slot);
+    ++claimed_;
+  } else {
+    --claimed_;
+    Open(slot);
+  }
+}
+
+void DominoChainController::Open(DominoSlotController& slot) {
+  slot.openAt_ = static_cast<int>(open_.size());
+  open_.push_back(&slot);
+}
+
+void DominoChainController::Close(DominoSlotController& slot) {
+  if (slot.openAt_ < 0) return;
+  const size_t at = static_cast<size_t>(slot.openAt_);
+  open_[at] = open_.back();
+  if (DominoSlotController* moved = open_[at].get()) moved->openAt_ = slot.openAt_;
+  open_.pop_back();
+  slot.openAt_ = -1;
 }
 
 bool DominoChainController::anyDroppingDomino() const {
@@ -197,7 +232,7 @@ void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
   auto standIn = [](DominoSlotController& slot, DominoController& domino) {
-    slot.isFull = true;
+    slot.SetFull(true);
     domino.SetSlot(slot);
     if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
   };

@@ -7,8 +7,9 @@
 #include "platform/scene/ref.h"
 
 namespace Platform {
+class CameraDirector;
 class VirtualCamera;
-}
+}  // namespace Platform
 
 namespace Quillfen::Guidance {
 
@@ -39,6 +40,7 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
 
  private:
   Platform::Vec3 baseOffset_;
+  mutable Platform::Ref<Platform::CameraDirector> director_;
 };
 
 }  // namespace Quillfen::Guidance

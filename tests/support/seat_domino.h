@@ -16,7 +16,7 @@ inline Platform::GameObject& SeatDomino(Platform::World& world, const Platform::
                                                    slot->dominoRotation, square.parent());
   auto* controller = domino.GetComponent<DominoController>();
   controller->dominoAsset = slot->dominoAsset;
-  slot->isFull = true;
+  slot->SetFull(true);
   domino.GetComponent<StackModule::PlayerStackObject>()->OnTargetPoint();
   controller->SetSlot(*slot);
   return domino;

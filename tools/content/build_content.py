@@ -133,10 +133,9 @@ def domino_template():
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
            stackHeightArea=0.14, sizeArea=1, animationDuration=0.3, jumpPower=1, animationEase="OutCirc",
-           stackFeedbacks="#Domino/Feedbacks/Stack", slotDropFeedbacks="#Domino/Feedbacks/SlotDrop"),
-         c("AreaTrigger", progressUI="#Domino/Progress", fillImage="#Domino/Progress/Fill",
-           iconSlot="#Domino/Progress/Icon", iconForSprite="Hand"),
-         c("DominoController", dropFeedbacks="#Domino/Feedbacks/Drop")],
+           stackFeedbacks="Prefabs/Feedbacks/DominoStack", slotDropFeedbacks="Prefabs/Feedbacks/DominoSlotDrop"),
+         c("AreaTrigger", progressSample="Prefabs/DwellRing", iconForSprite="Hand"),
+         c("DominoController", dropFeedbacks="Prefabs/Feedbacks/DominoDrop", popUp="Prefabs/PopUp")],
         [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
                       c("Outline", color=[1, 1, 1, 1], width=3)],
              # The kind's symbol on the upper half of both faces, a hair off the box.
@@ -144,27 +143,42 @@ def domino_template():
                      position=(0, 0.25, side * (0.5 + 0.01 / d))) for side in (-1, 1)],
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
-             position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
-         # A warning around the domino's foot while a stay is counted: the white ring runs
-         # down over the second and the red one under it shows through as it does.
-         obj("Progress", [],
-             [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
-              obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
-                  scale=1.2),
-              obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
-             position=(0, 0.03, 0), rotation=(90, 0, 0), active=False),
-         obj("PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
-                         easeSettings="OutQuad", text="#Domino/PopUp"),
-                       c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
-             position=(0, h + 0.3, 0), active=False),
-         obj("Feedbacks", [], [
-             obj("Stack", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "pick"},
-                                                          {"kind": "Haptic", "name": "light"}])]),
-             obj("SlotDrop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "place"},
-                                                             {"kind": "Particles", "name": "dust"}])]),
-             obj("Drop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "clack"},
-                                                         {"kind": "Haptic", "name": "light"}])])])],
+             position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02))],
         layer="Domino")}
+
+
+# What a domino shows and plays only now and then lives in templates of its own: the dwell ring
+# and the "+1" are copied onto a domino when it needs them, and every domino shares one player
+# of each of its sounds, so a standing domino is three small objects.
+def dwell_ring_template():
+    # A warning around the domino's foot while a stay is counted: the white ring runs
+    # down over the second and the red one under it shows through as it does.
+    return {"object": obj(
+        "Progress", [c("ProgressDisplay", fill="#Progress/Fill", icon="#Progress/Icon")],
+        [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
+         obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
+             scale=1.2),
+         obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
+        position=(0, 0.03, 0), rotation=(90, 0, 0), active=False)}
+
+
+def pop_up_template():
+    return {"object": obj(
+        "PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
+                    easeSettings="OutQuad", text="#PopUp"),
+                  c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
+        position=(0, DOMINO_HEIGHT + 0.3, 0), active=False)}
+
+
+DOMINO_FEEDBACKS = {
+    "DominoStack": [{"kind": "Sound", "name": "pick"}, {"kind": "Haptic", "name": "light"}],
+    "DominoSlotDrop": [{"kind": "Sound", "name": "place"}, {"kind": "Particles", "name": "dust"}],
+    "DominoDrop": [{"kind": "Sound", "name": "clack"}, {"kind": "Haptic", "name": "light"}],
+}
+
+
+def feedback_template(name):
+    return {"object": obj(name, [c("FeedbackPlayer", feedbacks=DOMINO_FEEDBACKS[name])])}
 
 
 def slot_template():
@@ -1024,6 +1038,10 @@ def level7():
 
 def main():
     write("Prefabs/Domino", domino_template())
+    write("Prefabs/DwellRing", dwell_ring_template())
+    write("Prefabs/PopUp", pop_up_template())
+    for name in DOMINO_FEEDBACKS:
+        write(f"Prefabs/Feedbacks/{name}", feedback_template(name))
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
