@@ -149,7 +149,8 @@ def domino_template():
 
 # What a domino shows and plays only now and then lives in templates of its own: the dwell ring
 # and the "+1" are copied onto a domino when it needs them, and every domino shares one player
-# of each of its sounds, so a standing domino is three small objects.
+# of each of its sounds, so a standing domino is five small objects: itself, its mesh with the
+# kind's symbol on each face, and its pips.
 def dwell_ring_template():
     # A warning around the domino's foot while a stay is counted: the white ring runs
     # down over the second and the red one under it shows through as it does.
