@@ -34,6 +34,11 @@ struct Options {
   std::optional<ScreenSize> screen;  // the game's screen in pixels; a window's size
   std::string screenshotPath;
   std::optional<long> screenshotFrame;
+  std::optional<long> level;  // play this level scene on a copy of the progress
+  bool fresh = false;         // ... on an empty one
+  std::string editScene;      // a level scene to look at and edit in the window
+  bool validate = false;
+  std::vector<std::string> validateLevels;  // level numbers or scene paths; none: every level
 
   ScreenSize screenOrPhone() const { return screen.value_or(kPhoneScreen); }
 };

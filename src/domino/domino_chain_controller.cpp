@@ -127,6 +127,23 @@ void DominoChainController::DominoFalls(DominoController& domino) {
   broken_.push_back(&domino);
 }
 
+std::vector<SplinePlace> SampleSplinePlaces(const SpriteShape& spline, float step) {
+  std::vector<SplinePlace> places;
+  Vec3 last = Vec3::Zero();
+  float q = 0;
+  float p = 0;
+  while (p < 1) {
+    p += 0.001f;
+    const Vec3 x = SplineEx::GetPointPos(spline, p);
+    if (Distance(last, x) >= step) {
+      places.push_back({x, LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up())});
+      last = x;
+      q = p;
+    }
+  }
+  return places;
+}
+
 namespace {
 
 struct Place {
@@ -134,26 +151,12 @@ struct Place {
   Quat rotation;
 };
 
-// Places a fixed chord apart along the curve. The first distance is measured
-// from the chain's own origin; each place faces back toward the previous one.
 std::vector<Place> SamplePlaces(const DominoChainController& chain, const SpriteShape& spline) {
   std::vector<Place> places;
   const Vec3 origin = chain.transform().position();
-  Vec3 last = Vec3::Zero();
-  float q = 0;
-  float p = 0;
-  while (p < 1) {
-    p += 0.001f;
-    const Vec3 x = SplineEx::GetPointPos(spline, p);
-    if (Distance(last, x) >= chain.step) {
-      const Quat r = chain.useFixedEuler
-                         ? Euler(chain.fixedEuler)
-                         : LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up());
-      places.push_back({origin + x, r});
-      last = x;
-      q = p;
-    }
-  }
+  const Quat fixed = Euler(chain.fixedEuler);
+  for (const SplinePlace& place : SampleSplinePlaces(spline, chain.step))
+    places.push_back({origin + place.offset, chain.useFixedEuler ? fixed : place.rotation});
   return places;
 }
 
@@ -183,7 +186,8 @@ bool DominoChainController::BeginLayout(Layout& layout) {
     return false;
   }
   // The line the chain is drawn along shows its kind as its slots do.
-  if (auto* line = GetComponent<SpriteShapeRenderer>()) line->color = dominoAsset->slotColor;
+  if (auto* line = root.GetComponentInChildren<SpriteShapeRenderer>(true))
+    line->color = dominoAsset->slotColor;
   layout.handPlaced = root.GetChild(1);
   layout.generated = root.GetChild(2);
   while (layout.generated->childCount() > 0)

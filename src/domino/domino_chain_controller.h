@@ -21,6 +21,17 @@ struct SplineEx {
   static Platform::Vec3 GetPointPos(const Platform::SpriteShape& spline, float progress);
 };
 
+// A place of a chain's spline slot: its offset from the chain's position, and the way it
+// faces, back toward the place before it.
+struct SplinePlace {
+  Platform::Vec3 offset;
+  Platform::Quat rotation;
+};
+// The places `step` apart along the curve, as chords; the first distance is measured from the
+// chain's own origin. The one account of where a chain's slots stand, for the game and for
+// the tools that write levels.
+std::vector<SplinePlace> SampleSplinePlaces(const Platform::SpriteShape& spline, float step);
+
 // One chain of slots in a level: places sampled along its spline a fixed
 // chord apart, and the places of dominoes put in by hand. In play every place
 // becomes an empty slot; the chain keeps the dominoes set into it, counts the

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "level/level_check.h"
+#include "level/level_choice.h"
 #include "platform/anim/animator.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/physics/physics.h"
@@ -65,6 +66,7 @@ void Game::Boot(const GameOptions& options) {
   world.AddSubsystem<Tweens>();
   world.AddSubsystem<Animators>();
   world.AddSubsystem<FeedbackLog>();
+  if (options.level >= 0) world.AddSubsystem<LevelModule::LevelChoice>(options.level);
   world.LoadScene(options.startScene, LoadSceneMode::Single);
 }
 

@@ -80,8 +80,14 @@ void ChainFraming::Update() {
       for (const auto& square : place->chain->squares)
         if (square) points.push_back(square->transform().position());
       wanted = ZoomFor(points);
+      // On one carry to one chain the view only ever draws back: following each step's
+      // best fit pumped it in and out as the player ran, which players found dizzying.
+      if (place->chain == tripChain_) wanted = std::max(wanted, tripZoom_);
+      tripChain_ = place->chain;
+      tripZoom_ = wanted;
     }
   }
+  if (wanted == 1) tripChain_ = nullptr;
   const float dt = world().time().deltaTime;
   zoom += (wanted - zoom) * std::min(1.0f, easeRate * dt);
   vcam->followOffset = baseOffset_ * zoom;

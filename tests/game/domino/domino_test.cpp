@@ -167,7 +167,7 @@ TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurv
 
   Frames(3);
   EXPECT_EQ(generated->childCount(), 2 * slots);  // no change, no new layout
-  auto* spline = chain.gameObject().GetComponent<SpriteShape>();
+  auto* spline = chain.gameObject().GetComponentInChildren<SpriteShape>(true);
   spline->points.back().position.y += 3;
   Frames(1);
   EXPECT_GT(chain.slotCount(), slots);

@@ -191,7 +191,8 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
     const DominoAsset& kind = *chain->dominoAsset;
     ASSERT_FALSE(kind.symbol.empty());
     kinds.insert(kind.symbol);
-    EXPECT_TRUE(Approx(chain->GetComponent<SpriteShapeRenderer>()->color, kind.slotColor));
+    EXPECT_TRUE(Approx(chain->gameObject().GetComponentInChildren<SpriteShapeRenderer>(true)->color,
+                       kind.slotColor));
     for (const auto& square : chain->squares) {
       EXPECT_THAT(symbols(*square), ::testing::ElementsAre(kind.symbol)) << square->name();
       EXPECT_TRUE(
