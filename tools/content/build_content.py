@@ -134,6 +134,16 @@ def button_object(name, anchor, pos, size, label, color, on_click=None, label_si
 
 # ---------------------------------------------------------------- templates
 
+DOMINO_SYMBOL = 0.3  # the symbol's size on a domino's face
+
+
+def symbol(size, position, rotation=None):
+    """Where a domino kind shows its symbol: hidden until a kind is stamped, which fills in the
+    sprite (a plain domino, as the picture tool sets, shows none)."""
+    return obj("Symbol", [c("SpriteRenderer", enabled=False, sprite="", size=list(size))], position=position,
+               rotation=rotation)
+
+
 def domino_template():
     h, w, d = DOMINO_HEIGHT, DOMINO_WIDTH, DOMINO_THICKNESS
     return {"object": obj(
@@ -155,6 +165,9 @@ def domino_template():
          c("DominoController", dropFeedbacks="Prefabs/Feedbacks/DominoDrop", popUp="Prefabs/PopUp")],
         [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
                       c("Outline", color=[1, 1, 1, 1], width=3)],
+             # The kind's symbol on the upper half of both faces, a hair off the box.
+             [symbol(size=(DOMINO_SYMBOL / w, DOMINO_SYMBOL / h),
+                     position=(0, 0.25, side * (0.5 + 0.01 / d))) for side in (-1, 1)],
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
              position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02))],
@@ -163,7 +176,8 @@ def domino_template():
 
 # What a domino shows and plays only now and then lives in templates of its own: the dwell ring
 # and the "+1" are copied onto a domino when it needs them, and every domino shares one player
-# of each of its sounds, so a standing domino is three small objects.
+# of each of its sounds, so a standing domino is five small objects: itself, its mesh with the
+# kind's symbol on each face, and its pips.
 def dwell_ring_template():
     # A warning around the domino's foot while a stay is counted: the white ring runs
     # down over the second and the red one under it shows through as it does.
@@ -199,7 +213,8 @@ def slot_template():
     return {"object": obj(
         "Slot",
         [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[1.2, 1, 0.3]), c("DominoSlotController")],
-        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
+        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.72, 0.4])],
+             [symbol(size=(0.28, 0.28), position=(0, 0, -0.005))],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
 
@@ -418,9 +433,12 @@ def fix_arrow_refs(node, path):
 
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
+    # The marker takes the kind's tint and the symbol its symbol, on the side of the pad that
+    # faces the camera, clear of the pile.
     children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
-                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
-                    position=(0, 0.03, 0), rotation=(90, 0, 0))]
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3])],
+                    position=(0, 0.03, 0), rotation=(90, 0, 0)),
+                symbol(size=(0.8, 0.8), position=(0, 0.035, -1.0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
@@ -430,14 +448,6 @@ def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
                children, position=position, tag="StackArea")
-
-
-KIND_COLORS = {"Red": [0.95, 0.35, 0.3, 1], "Blue": [0.3, 0.55, 1, 1], "Yellow": [1, 0.85, 0.25, 1],
-               "Green": [0.35, 0.85, 0.45, 1]}
-
-
-def kind_color(kind):
-    return KIND_COLORS[kind]
 
 
 DWELL_PAD = 2.5
@@ -502,10 +512,11 @@ def sample_places(pts, step=STEP):
     return [tuple(p) for p in ask_layout({"chains": [{"points": pts, "step": step}]})["chains"][0]]
 
 
-def curve(pts, kind):
+def curve(pts):
     """The chain's curve. The chain reads the spline's x and y as the ground's x and z; turned
     onto the ground, its drawing lies where the chain lays its slots."""
-    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+    # Drawn in the kind's tint, which the chain gives it.
+    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", width=0.2)],
                position=(0, 0.03, 0), rotation=(90, 0, 0))
 
 
@@ -547,7 +558,7 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
         # Stored relative to the chain, like everything under it.
         hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
         world.append(at)
-    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts), obj("HandPlaced", [], hand), obj("Generated")]
     # Low over the empty slot the player is led to.
     children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]),
                        lift=-0.9)
@@ -597,7 +608,7 @@ def hand_chain(name, kind, path, arrow_count=0):
     hand[-1]["name"] = "Trigger"
     pts = bezier(path)
     mid = path[len(path) // 2]
-    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts), obj("HandPlaced", [], hand), obj("Generated")]
     children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]), lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
