@@ -145,6 +145,20 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
           ->check(Whole(1, LONG_MAX, "frames"))
           ->type_name("N");
 
+  auto* language =
+      app->add_option("--language", o.language,
+                      "the language of a save that has chosen none: en, de or ja (default: the "
+                      "system's locale in a window, en otherwise)")
+          ->check(CLI::Validator(
+              [](std::string& code) {
+                const bool ok = code.size() >= 2 && code.size() <= 3 &&
+                                std::all_of(code.begin(), code.end(),
+                                            [](char c) { return c >= 'a' && c <= 'z'; });
+                return ok ? std::string() : "expected a language code such as de, not " + code;
+              },
+              ""))
+          ->type_name("CODE");
+
   for (CLI::Option* path : {dataDir, dump, touches, record, settings, assets, screenshot})
     path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(NotAnOption());
 
@@ -156,7 +170,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   for (CLI::Option* other : {headless, frames, seconds, levels}) screenshot->excludes(other);
   // Reading the save plays nothing.
   for (CLI::Option* other : {headless, frames, seconds, levels, dump, touches, bot, record, screen,
-                             settings, assets, screenshot, atFrame})
+                             settings, assets, screenshot, atFrame, language})
     printSave->excludes(other);
   return app;
 }

@@ -34,6 +34,7 @@ struct Options {
   std::optional<ScreenSize> screen;  // the game's screen in pixels; a window's size
   std::string screenshotPath;
   std::optional<long> screenshotFrame;
+  std::string language;  // the language a save that has none shows; empty: see Usage
 
   ScreenSize screenOrPhone() const { return screen.value_or(kPhoneScreen); }
 };

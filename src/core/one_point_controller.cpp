@@ -54,7 +54,7 @@ void OnePointController::ShowPoint(Vec3 pos, int amount) {
 }
 
 Routine OnePointController::ShowPointEnumarator(int amount) {
-  if (text) text->text = "+" + std::to_string(amount);
+  if (text) text->Show("popup.coins", {std::to_string(amount)});
   const Vec3 target = transform().localPosition() + Vec3{0, animationDirection.y, 0};
   world().Get<Tweens>()->LocalMove(transform(), target, animationDuration).SetEase(easeSettings);
   co_await Seconds{animationDuration};

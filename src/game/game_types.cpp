@@ -1,6 +1,7 @@
 #include "core/game_controller.h"
 #include "core/look_at_camera.h"
 #include "core/one_point_controller.h"
+#include "core/settings_panel.h"
 #include "core/start_controller.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<Core::AdjustManager>();
   types.Add<Core::HardCurrencyUI>();
   types.Add<Core::OnePointController>();
+  types.Add<Core::SettingsPanel>();
   types.Add<Core::LookAtCamera>();
   types.Add<Core::SpriteHoverController>();
   types.Add<Core::AreaArrowController>();

@@ -28,6 +28,9 @@ namespace Quillfen::LevelModule {
 // main scene, starts play once it has loaded, completes or fails it, advances
 // the saved index and loads the next level on request. It also owns the level
 // HUD and panels and hands the view between virtual cameras.
+// The level's caption, "Level {0}" with the level's number counted from 1.
+inline constexpr const char* kCaptionKey = "hud.level";
+
 class LevelSelector : public Platform::Reflect<LevelSelector> {
  public:
   static constexpr const char* kTypeName = "LevelSelector";

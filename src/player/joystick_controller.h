@@ -7,12 +7,17 @@
 #include "platform/math/vec.h"
 #include "platform/signal/signal.h"
 
+namespace Platform {
+class World;
+}
+
 namespace Quillfen::JoystickModule {
 
 // A floating, invisible joystick: where a finger lands becomes the stick's
 // anchor; while it stays down the offset from the anchor, scaled so that the
 // stick's radius gives length 1, is reported once per physics step. A finger
-// dragged past the radius pulls the anchor along behind it.
+// dragged past the radius pulls the anchor along behind it. While time stands still (the
+// game is paused) it holds no touch and takes none.
 class JoystickController : public Platform::Reflect<JoystickController> {
  public:
   static constexpr const char* kTypeName = "JoystickController";
@@ -34,6 +39,10 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   float jostickSmallSize = 0;
   std::vector<InputTouch> touches;
   bool blocked = false;
+
+  // Blocks (or frees) the world's joystick from taking new touches: while a finger holds a
+  // control of the UI, that finger steers nothing.
+  static void SetBlocked(Platform::World& world, bool blocked);
 
   void Start() override;
   void Update() override;

@@ -18,6 +18,11 @@ constexpr const char* kCanvas = "#canvas";
 
 // The page's side lives in dominoes-pre.js.
 EM_JS(void, PageFirstFrame, (), { Module.dominoesFirstFrame(); });
+// The browser's language ("de-DE") into `out`, cut to `size` bytes with its terminator.
+EM_JS(void, PageLanguage, (char* out, int size), {
+  stringToUTF8(String((navigator.languages && navigator.languages[0]) || navigator.language || ""),
+               out, size);
+});
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -76,6 +81,9 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   game.dataDir = "/data";
   game.screenWidth = width_;
   game.screenHeight = height_;
+  char language[64] = {};
+  PageLanguage(language, sizeof language);
+  game.systemLanguage = language;
   game_ = std::make_unique<Game>(game);
   World& world = game_->world();
 

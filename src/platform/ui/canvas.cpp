@@ -1,15 +1,18 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/content/fields.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 
 namespace Platform {
 
 void Canvas::Describe(Fields<Canvas>& f) {
   f.field("referenceResolution", &Canvas::referenceResolution)
-      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::scaleFactor() const {
@@ -30,6 +33,21 @@ Rect Canvas::rect() const {
   const float scale = scaleFactor();
   return {0, 0, static_cast<float>(input.screenWidth()) / scale,
           static_cast<float>(input.screenHeight()) / scale};
+}
+
+std::vector<GameObject*> UiRootsInOrder(const World& world) {
+  std::vector<GameObject*> roots;
+  for (const auto& scene : world.scenes()) {
+    if (scene->hidden() || !scene->live()) continue;
+    for (GameObject* root : scene->roots()) roots.push_back(root);
+  }
+  auto order = [](const GameObject* go) {
+    const Canvas* canvas = go->GetComponent<Canvas>();
+    return canvas ? canvas->sortingOrder : 0;
+  };
+  std::stable_sort(roots.begin(), roots.end(),
+                   [&](const GameObject* a, const GameObject* b) { return order(a) < order(b); });
+  return roots;
 }
 
 }  // namespace Platform
