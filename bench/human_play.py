@@ -9,7 +9,8 @@ Each level starts from the save a player would have there: the one the precise b
 after playing the levels before it from a fresh start (its coins and upgrades; the
 onboarding done after the first level).
 
-usage: bench/human_play.py [--levels 4] [--seeds 20] [--seconds 300] [--jobs N]
+usage: bench/human_play.py [--levels 4] [--from 0] [--seeds 20] [--seconds 300] [--jobs N]
+(--from K reports only levels K and later; the precise bot still plays the ones before.)
 Needs the release build (scripts/build release).
 """
 import argparse
@@ -44,6 +45,7 @@ def run(args, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--levels", type=int, default=4)
+    parser.add_argument("--from", dest="first", type=int, default=0)
     parser.add_argument("--seeds", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=300)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
@@ -76,7 +78,7 @@ def main():
             return job, run(["--bot", "human", "--seed", str(seed), "--levels", "1",
                              "--seconds", str(o.seconds)], data)
 
-        jobs = [(level, seed) for level in range(o.levels) for seed in range(1, o.seeds + 1)]
+        jobs = [(level, seed) for level in range(o.first, o.levels) for seed in range(1, o.seeds + 1)]
         results = {}
         with concurrent.futures.ThreadPoolExecutor(o.jobs) as pool:
             for job, result in pool.map(one, jobs):
@@ -84,7 +86,7 @@ def main():
 
         print(f"human-like bot, {o.seeds} seeds a level, {o.seconds:g} s each at most")
         print("level  finished  median s  precise s  ratio  median falls  max falls")
-        for level in range(o.levels):
+        for level in range(o.first, o.levels):
             rows = [results[(level, seed)] for seed in range(1, o.seeds + 1)]
             times = [t for done, t, _ in rows if done]
             falls = [f for _, _, f in rows]

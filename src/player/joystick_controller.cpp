@@ -74,9 +74,9 @@ void JoystickController::Update() {
       auto it = std::find_if(touches.begin(), touches.end(),
                              [&](const InputTouch& t) { return t.touchId == touch.fingerId; });
       if (it == touches.end()) continue;
+      // Erased before the listeners run: one of them may end every touch.
+      touches.erase(it);
       OnTouchEnd.Invoke();
-      touches.erase(std::find_if(touches.begin(), touches.end(),
-                                 [&](const InputTouch& t) { return t.touchId == touch.fingerId; }));
     }
   }
 }

@@ -35,6 +35,7 @@ void PlayerController::Describe(Fields<PlayerController>& f) {
       .field("animationSpeed", &PlayerController::animationSpeed)
       .field("acceleration", &PlayerController::acceleration)
       .field("speedLevel", &PlayerController::speedLevel)
+      .field("runSpeedPerLevel", &PlayerController::runSpeedPerLevel, Range::AtLeast(0))
       .field("arrowObject", &PlayerController::arrowObject)
       .field("waitingMissions", &PlayerController::waitingMissions)
       .field("playing", &PlayerController::playing)
@@ -192,7 +193,7 @@ void PlayerController::MovePlayer(Vec3 direction) {
     // The facing the body takes on in this step.
     const Vec3 forward = target * Vec3::Forward();
     const float step = world().time().fixedDeltaTime;
-    const float fullTilt = step * (runSpeed + speedLevel * 0.1f);
+    const float fullTilt = step * (runSpeed + speedLevel * runSpeedPerLevel);
     const float wanted = fullTilt * m;
     // Up to full tilt it gets going at its acceleration; beyond, a finger dragged past the
     // stick's edge runs it faster at once, for that step.

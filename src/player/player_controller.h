@@ -39,6 +39,9 @@ class PlayerController : public Platform::Reflect<PlayerController> {
   // it at once. It always stops at once and turns at once.
   float acceleration = 0;
   float speedLevel = 0;
+  // What each speed level adds to runSpeed. The content's runSpeed is in the hundreds (it is
+  // multiplied by the physics step), where a tenth would make a bought upgrade worth nothing.
+  float runSpeedPerLevel = 0.1f;
   Platform::Ref<Platform::Rigidbody> _rigidbody;
   Platform::Ref<Platform::GameObject> arrowObject;
   std::vector<Platform::Ref<Core::AreaArrowController>> waitingMissions;

@@ -177,19 +177,37 @@ TEST_F(BotTest, SloppyPlayersFinishTheFirstTwoLevelsMostlyKnockingNothingOverAnd
   EXPECT_EQ(replayed[0].line + replayed[1].line, first);
 }
 
-TEST_F(BotTest, APersonsWindowPlayOfTheFirstLevelFinishesItKnockingNothingOverBeforeTheFinale) {
-  // Mouse drags in the window (--record) by someone playing as a new player would: to the
-  // pile, up the chain, back, up along and through the dominoes already standing, TOPPLE!.
-  // A change to the first level or to the rules it plays by shows here; record a new play
+TEST_F(BotTest, PeoplesWindowPlaysFinishTheirLevelsKnockingNothingOverBeforeTheFinale) {
+  // Mouse drags in the window (--record) by people playing as new players would: to the
+  // pile, up the chain, back, up along and through the dominoes already standing, TOPPLE!;
+  // the second goes on through the upgrade pad and the two chains of the next level.
+  // A change to these levels or to the rules they play by shows here; record a new play
   // when that change is meant.
-  const fs::path data = Fresh("by-hand");
-  const Outcome run =
-      Dominoes("--headless --screen 540x960 --levels 1 --data-dir " + data.string() +
-               " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/level0-played.touches");
-  ASSERT_EQ(run.status, 0) << run.output;
-  const std::vector<Played> levels = Lines(run.output);
-  ASSERT_EQ(levels.size(), 1u) << run.output;
-  EXPECT_THAT(run.output, HasSubstr(", 0 knocked over before the finale")) << run.output;
-  EXPECT_EQ(levels[0].dominoes, 12);
-  EXPECT_EQ(Save(data).at("level"), 1);
+  struct Recording {
+    const char* file;
+    std::vector<int> dominoes;  // per level played
+  };
+  const Recording recordings[] = {
+      {"level0-played.touches", {12}},
+      {"levels01-played.touches", {12, 36}},
+  };
+  for (const Recording& r : recordings) {
+    SCOPED_TRACE(r.file);
+    const fs::path data = Fresh(fs::path(r.file).stem().string());
+    const Outcome run =
+        Dominoes("--headless --screen 540x960 --levels " + std::to_string(r.dominoes.size()) +
+                 " --data-dir " + data.string() +
+                 " --touches " DOMINOES_SOURCE_DIR "/tests/app/data/" + r.file);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<Played> levels = Lines(run.output);
+    ASSERT_EQ(levels.size(), r.dominoes.size()) << run.output;
+    for (size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i].dominoes, r.dominoes[i]);
+    size_t clean = 0;
+    for (size_t at = 0;
+         (at = run.output.find(", 0 knocked over before the finale", at)) != std::string::npos;
+         ++at)
+      ++clean;
+    EXPECT_EQ(clean, r.dominoes.size()) << run.output;
+    EXPECT_EQ(Save(data).at("level"), static_cast<int>(r.dominoes.size()));
+  }
 }

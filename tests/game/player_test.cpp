@@ -247,19 +247,28 @@ TEST_F(PlayerTest, SwitchingThePlayerOffEndsTheTouchUntilANewOneBegins) {
 TEST_F(PlayerTest, SpeedLevelsAddToBothFactors) {
   BootToLevel();
   PlayerController& p = player();
-  p.runSpeed = 1.3f;
   p.animationSpeed = 0.7f;
+  p.acceleration = 0;  // at full speed in the first step
   p.speedLevel = 2;
   Animator* animator = p.gameObject().GetComponentInChildren<Animator>();
   struct Case {
+    float runSpeed, perLevel;
     Vec3 stick;
     float speed, animation;
   };
-  for (const Case& c : {Case{{0.6f, 0.8f, 0}, 0.03f, 0.9f}, Case{{0.3f, 0.4f, 0}, 0.015f, 0.45f},
-                        Case{{0, 0, 5}, 0, 0}}) {
+  // A tenth a level by default; the game's own tuning, in the hundreds, adds a twentieth of
+  // its speed a level, or a bought upgrade would be worth nothing.
+  const float step = world().time().fixedDeltaTime;
+  for (const Case& c :
+       {Case{1.3f, 0.1f, {0.6f, 0.8f, 0}, 1.5f * step, 0.9f},
+        Case{1.3f, 0.1f, {0.3f, 0.4f, 0}, 0.75f * step, 0.45f}, Case{1.3f, 0.1f, {0, 0, 5}, 0, 0},
+        Case{200, 10, {0.6f, 0.8f, 0}, 220 * step, 0.9f}}) {
+    p.runSpeed = c.runSpeed;
+    p.runSpeedPerLevel = c.perLevel;
     joystick().OnTouchBegan.Invoke();
     joystick().OnTouchMove.Invoke(c.stick);
-    EXPECT_NEAR(Magnitude(p._rigidbody->velocity()), c.speed, 1e-5) << c.stick.x;
+    EXPECT_NEAR(Magnitude(p._rigidbody->velocity()), c.speed, 1e-4)
+        << c.runSpeed << " " << c.stick.x;
     EXPECT_NEAR(animator->GetFloat("speed"), c.animation, 1e-5) << c.stick.x;
   }
 }

@@ -77,9 +77,15 @@ check('a cancelled touch lets the stick go', async () => {
   let free = 0;
   const from = (await web.until(page, (s) => (free = s.playing ? free + 1 : 0) >= 5, 10000,
                                 'the character free to run')).player;
+  // Away from the pile it stands at: its dominoes would stop a run across them.
+  const pile = (await web.state(page)).areas.find((a) => a.use === 'production').centre;
+  const away = [from[0] - pile[0], from[1] - pile[1]];
+  const length = Math.hypot(away[0], away[1]);
+  const [ax, az] = length > 0.05 ? [away[0] / length, away[1] / length] : [0, 1];
   await touch.down(anchor.x, anchor.y);
-  await touch.move(anchor.x + 60, anchor.y);
-  await web.until(page, (s) => s.player[0] > from[0] + 0.3, 5000, 'running right while the finger is held');
+  await touch.move(anchor.x + 60 * ax, anchor.y - 60 * az);
+  await web.until(page, (s) => Math.hypot(s.player[0] - from[0], s.player[1] - from[1]) > 0.3, 5000,
+                  'running away from the pile while the finger is held');
   await touch.cancel();
   // Standing still: two looks a few ticks apart find it where it was.
   let last = (await web.state(page)).player;

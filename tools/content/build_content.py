@@ -183,7 +183,7 @@ def player_template():
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
          c("CapsuleCollider", radius=PLAYER_RADIUS, height=1.8, center=[0, 0.95, 0]),
          c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
-         c("PlayerController", runSpeed=200, acceleration=40, animationSpeed=0.7, arrowObject="#Player/Arrow"),
+         c("PlayerController", runSpeed=200, runSpeedPerLevel=10, acceleration=40, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5,
            fullSign="#Player/StackAnchor/FullSign"),
          c("FillGuide", stack="#Player", pulseScale=1.45, pulsePeriod=0.8)],
@@ -920,7 +920,7 @@ def level3():
                         arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
     blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
     return level("level 3", (20, 28), [red, green, blue], [
-        area("AreaRed", (-6.5, 0, -8.5), "Red", capacity=25, production=1.0),
+        area("AreaRed", (-4.5, 0, 11), "Red", capacity=25, production=1.0),
         area("AreaGreen", (6.5, 0, -8), "Green", capacity=25, production=1.0),
         area("AreaBlue", (-2.5, 0, -11.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
