@@ -333,21 +333,21 @@ def settings_canvas():
         ui("Right", (0.5, 0.5), (15, 0), (18, 52), [image([1, 1, 1, 1], "", raycast=False)])],
         pivot=(0, 1))
     panel = ui("Panel", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.6], "")], [
-        ui("Box", (0.5, 0.5), (0, 0), (860, 1080), [image([1, 1, 1, 0.97], "Rounded"),
-                                                    c("LayoutGroup", direction="Vertical", spacing=26,
-                                                      paddingTop=50, paddingBottom=50,
+        ui("Box", (0.5, 0.5), (0, 0), (860, 960), [image([1, 1, 1, 0.97], "Rounded"),
+                                                    c("LayoutGroup", direction="Vertical", spacing=22,
+                                                      paddingTop=45, paddingBottom=45,
                                                       childAlignment="UpperCenter")], [
-            ui("Title", (0.5, 1), (0, 0), (760, 110), [label("settings.title", 76, dark, bold=True)]),
-            button_object("Sound", (0.5, 1), (0, 0), (640, 120), "settings.sound.on", [0.3, 0.6, 0.9, 1],
+            ui("Title", (0.5, 1), (0, 0), (760, 100), [label("settings.title", 76, dark, bold=True)]),
+            button_object("Sound", (0.5, 1), (0, 0), (640, 110), "settings.sound.on", [0.3, 0.6, 0.9, 1],
                           label_size=52),
-            button_object("Haptics", (0.5, 1), (0, 0), (640, 120), "settings.haptics.on", [0.3, 0.6, 0.9, 1],
+            button_object("Haptics", (0.5, 1), (0, 0), (640, 110), "settings.haptics.on", [0.3, 0.6, 0.9, 1],
                           label_size=52),
             ui("LanguageCaption", (0.5, 1), (0, 0), (640, 60), [label("settings.language", 44, dark)]),
-            button_object("Language", (0.5, 1), (0, 0), (640, 120), "language.name", [0.45, 0.5, 0.6, 1],
+            button_object("Language", (0.5, 1), (0, 0), (640, 110), "language.name", [0.45, 0.5, 0.6, 1],
                           label_size=52),
-            button_object("Resume", (0.5, 1), (0, 0), (640, 130), "settings.resume", [0.3, 0.75, 0.35, 1],
+            button_object("Resume", (0.5, 1), (0, 0), (640, 120), "settings.resume", [0.3, 0.75, 0.35, 1],
                           label_size=56),
-            button_object("Quit", (0.5, 1), (0, 0), (640, 120), "settings.quit", [0.85, 0.35, 0.3, 1],
+            button_object("Quit", (0.5, 1), (0, 0), (640, 110), "settings.quit", [0.85, 0.35, 0.3, 1],
                           label_size=52)])],
         stretch=((0, 0), (1, 1)), active=False)
     return obj("SettingsCanvas", [
