@@ -20,6 +20,7 @@
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "game/game.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
 #include "level/level_selector.h"
 #include "platform/content/asset_database.h"

@@ -12,6 +12,32 @@ function(dominoes_glob out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# Gives a target an include folder of its own under the build folder that holds only the
+# given source folders, each under its own name, so that "game/game.h" resolves for the
+# libraries that link the game and fails to compile everywhere else. PUBLIC, so the
+# libraries that link this one see these folders too.
+function(dominoes_include_only target name)
+  set(dir "${PROJECT_BINARY_DIR}/include/${name}")
+  file(MAKE_DIRECTORY "${dir}")
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(leaf "${folder}" NAME)
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${dir}/${leaf}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC "${dir}")
+endfunction()
+
+# One layer of the game: a library of every source in its folders that sees only those
+# folders (and what it links). A shared one fails on a missing definition here, not later in
+# whichever executable links first.
+function(dominoes_layer target kind)
+  dominoes_glob(sources ${ARGN})
+  add_library(${target} ${kind} ${sources})
+  dominoes_include_only(${target} ${target} ${ARGN})
+  if(kind STREQUAL "SHARED")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # Where tests, tools and benchmarks find the assets, the built game and the font.
 function(dominoes_locate target)
   target_compile_definitions(${target} PRIVATE
@@ -23,7 +49,7 @@ function(dominoes_locate target)
 endfunction()
 
 # One GoogleTest executable for every .cpp under tests/<dir>; nothing when there are none.
-# Libraries after <dir> are linked besides dominoes_core; TIMEOUT <seconds> gives each of its
+# Libraries after <dir> are what it tests and links; TIMEOUT <seconds> gives each of its
 # tests longer than the presets' default.
 function(dominoes_add_test_suite name dir)
   cmake_parse_arguments(PARSE_ARGV 2 SUITE "" "TIMEOUT" "")
@@ -32,7 +58,7 @@ function(dominoes_add_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE dominoes_core ${SUITE_UNPARSED_ARGUMENTS}
+  target_link_libraries(${name} PRIVATE ${SUITE_UNPARSED_ARGUMENTS}
                         GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   dominoes_locate(${name})

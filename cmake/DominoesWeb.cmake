@@ -50,21 +50,24 @@ foreach(dir nlohmann fmt stb)
   file(CREATE_LINK "/usr/include/${dir}" "${web_include}/${dir}" SYMBOLIC)
 endforeach()
 add_library(web_headers INTERFACE)
-target_include_directories(web_headers SYSTEM INTERFACE "${web_include}" "${web_include}/stb")
+target_include_directories(web_headers SYSTEM INTERFACE "${web_include}")
 # fmt is header-only here: Debian's libfmt is a native library.
 target_compile_definitions(web_headers INTERFACE FMT_HEADER_ONLY)
+add_library(web_stb INTERFACE)
+target_include_directories(web_stb SYSTEM INTERFACE "${web_include}/stb")
 
-dominoes_glob(core_sources ${DOMINOES_CORE_DIRS})
-add_library(dominoes_core STATIC ${core_sources})
-target_include_directories(dominoes_core PUBLIC "${PROJECT_SOURCE_DIR}/src")
-target_link_libraries(dominoes_core PUBLIC web_bullet web_sqlite web_headers)
+dominoes_layer(dominoes_platform STATIC ${DOMINOES_PLATFORM_DIRS})
+target_link_libraries(dominoes_platform PUBLIC web_headers PRIVATE web_bullet web_sqlite web_stb)
+dominoes_layer(dominoes_game STATIC ${DOMINOES_GAME_DIRS})
+target_link_libraries(dominoes_game PUBLIC dominoes_platform)
 
 # The renderer without the desktop's window and screenshot files; the page is the window.
 set(web_font_dir "/font")
 dominoes_glob(gfx_sources src/gfx)
 list(FILTER gfx_sources EXCLUDE REGEX "/src/gfx/(gl_window|capture)\\.cpp$")
 add_library(dominoes_gfx STATIC ${gfx_sources})
-target_link_libraries(dominoes_gfx PUBLIC dominoes_core)
+dominoes_include_only(dominoes_gfx dominoes_gfx src/gfx)
+target_link_libraries(dominoes_gfx PUBLIC dominoes_game PRIVATE web_stb)
 target_compile_definitions(dominoes_gfx PRIVATE
   DOMINOES_FONT_DIR="${web_font_dir}")
 
@@ -80,7 +83,9 @@ set(web_out "${PROJECT_BINARY_DIR}/bin/web")
 
 add_executable(dominoes_web ${web_sources} ${web_app_sources} ${bot_sources})
 add_dependencies(dominoes_web dominoes_ui_fonts)
-target_link_libraries(dominoes_web PRIVATE dominoes_gfx)
+dominoes_include_only(dominoes_web dominoes_web src/app src/web)
+# The page defines stb's functions itself (src/web/stb_libraries.cpp).
+target_link_libraries(dominoes_web PRIVATE dominoes_gfx web_stb)
 set_target_properties(dominoes_web PROPERTIES
   OUTPUT_NAME dominoes SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")

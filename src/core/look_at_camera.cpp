@@ -36,23 +36,4 @@ void LookAtCamera::FixRotation() {
   transform().Rotate({0, 180, 0}, Space::Self);
 }
 
-void SpriteHoverController::Describe(Fields<SpriteHoverController>& f) {
-  f.field("spriteRenderer", &SpriteHoverController::spriteRenderer)
-      .field("hoverColor", &SpriteHoverController::hoverColor)
-      .field("defaultColor", &SpriteHoverController::defaultColor);
-}
-
-void SpriteHoverController::Awake() {
-  if (spriteRenderer) defaultColor = spriteRenderer->color;
-}
-
-void SpriteHoverController::OnTriggerEnter(Collider& other) {
-  if (spriteRenderer && other.gameObject().CompareTag("Player")) spriteRenderer->color = hoverColor;
-}
-
-void SpriteHoverController::OnTriggerExit(Collider& other) {
-  if (spriteRenderer && other.gameObject().CompareTag("Player"))
-    spriteRenderer->color = defaultColor;
-}
-
 }  // namespace Quillfen::Core

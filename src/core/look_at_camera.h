@@ -33,19 +33,4 @@ class LookAtCamera : public Platform::Reflect<LookAtCamera> {
   void FixRotation();
 };
 
-// Tints a floor sprite while the player stands in the object's trigger volume.
-class SpriteHoverController : public Platform::Reflect<SpriteHoverController> {
- public:
-  static constexpr const char* kTypeName = "SpriteHoverController";
-  static void Describe(Platform::Fields<SpriteHoverController>& f);
-
-  Platform::Ref<Platform::SpriteRenderer> spriteRenderer;
-  Platform::Rgba hoverColor;
-  Platform::Rgba defaultColor;
-
-  void Awake() override;
-  void OnTriggerEnter(Platform::Collider& other) override;
-  void OnTriggerExit(Platform::Collider& other) override;
-};
-
 }  // namespace Quillfen::Core

@@ -12,22 +12,6 @@ class TextMesh;
 
 namespace Quillfen::Core {
 
-// The balance counter of the HUD; its icon punches whenever currency is earned.
-class HardCurrencyUI : public Platform::Reflect<HardCurrencyUI> {
- public:
-  static constexpr const char* kTypeName = "HardCurrencyUI";
-  static void Describe(Platform::Fields<HardCurrencyUI>& f);
-
-  Platform::Ref<Platform::Text> text;
-  Platform::Ref<Platform::GameObject> icon;
-  bool animateCompleted = true;
-
-  void Start() override;
-
- private:
-  void Refresh(bool animate);
-};
-
 // The floating "+1" a falling domino shows: it rises, and only when its
 // animation is over does it pay its amount into the balance.
 class OnePointController : public Platform::Reflect<OnePointController> {

@@ -7,7 +7,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/text.h"
-#include "player/joystick_controller.h"
 
 namespace Quillfen::Core {
 
@@ -31,14 +30,13 @@ PlayerSettings* SettingsPanel::settings() const { return world().Get<PlayerSetti
 
 void SettingsPanel::Awake() {
   if (Button* pause = pauseButton.get()) {
-    // The press that opens the panel must not also start the stick under it.
+    // The panel opens as the finger goes down, before the stick can take that touch: with
+    // time standing still from then on, it never does.
     auto& trigger = pause->gameObject().AddComponent<EventTrigger>();
-    World* w = &world();
-    trigger.AddListener(EventTriggerType::PointerDown,
-                        [w] { JoystickModule::JoystickController::SetBlocked(*w, true); });
-    trigger.AddListener(EventTriggerType::PointerUp,
-                        [w] { JoystickModule::JoystickController::SetBlocked(*w, false); });
-    pause->onClick.AddListener(this, [](SettingsPanel& self) { self.Open(); });
+    Ref<SettingsPanel> self(this);
+    trigger.AddListener(EventTriggerType::PointerDown, [self] {
+      if (self) self->Open();
+    });
   }
   if (resumeButton)
     resumeButton->onClick.AddListener(this, [](SettingsPanel& self) { self.Close(); });

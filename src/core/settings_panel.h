@@ -13,10 +13,10 @@ namespace Quillfen::Core {
 
 class PlayerSettings;
 
-// The HUD's pause button and the settings panel it opens: sound on or off, haptics on or off,
-// the language, back to the game and, where the host can, quitting. While the panel is open
-// the game holds still (PlayerSettings::Pause) and the panel, drawn in front of every other
-// canvas and covering the screen, takes every touch.
+// The HUD's pause button and the settings panel it opens (as soon as a finger goes down on it):
+// sound on or off, haptics on or off, the language, back to the game and, where the host can,
+// quitting. While the panel is open the game holds still (PlayerSettings::Pause) and the panel,
+// drawn in front of every other canvas and covering the screen, takes every touch.
 class SettingsPanel : public Platform::Reflect<SettingsPanel> {
  public:
   static constexpr const char* kTypeName = "SettingsPanel";

@@ -65,19 +65,4 @@ void StartController::OnHideGame(bool isGameShown) {
   world().time().timeScale = isGameShown ? 1 : 0;
 }
 
-void AdjustManager::Describe(Fields<AdjustManager>&) {}
-
-void AdjustManager::Start() { InitAdjust(world().services().settings.attributionAndroidToken); }
-
-void AdjustManager::InitAdjust(const std::string& adjustAppToken) {
-  AttributionConfig config;
-  config.appToken = adjustAppToken;
-  config.environment = "production";
-  config.allowSuppressLogs = true;
-  config.logLevel = "Info";
-  config.sendInBackground = true;
-  world().CreateObject(Attribution::CreateSdkObjectName());
-  world().services().attribution.Start(config);
-}
-
 }  // namespace Quillfen::Core

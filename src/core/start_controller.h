@@ -29,14 +29,4 @@ class StartController : public Platform::Reflect<StartController> {
   Platform::Routine LoadMain();
 };
 
-// Starts the attribution service with the build's app token.
-class AdjustManager : public Platform::Reflect<AdjustManager> {
- public:
-  static constexpr const char* kTypeName = "AdjustManager";
-  static void Describe(Platform::Fields<AdjustManager>& f);
-
-  void Start() override;
-  void InitAdjust(const std::string& adjustAppToken);
-};
-
 }  // namespace Quillfen::Core

@@ -20,8 +20,6 @@ void DominoCreatorTest::Describe(Fields<DominoCreatorTest>& f) {
       .field("dominos", &DominoCreatorTest::dominos);
 }
 
-void Line::Describe(Fields<Line>& f) { f.field("p0", &Line::p0).field("p1", &Line::p1); }
-
 void DominoCreatorTest::Start() {
   if (!spriteRenderer || !dominoSample) return;
   const AssetDatabase* assets = world().Get<AssetDatabase>();

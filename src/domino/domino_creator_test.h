@@ -27,13 +27,3 @@ class DominoCreatorTest : public Platform::Reflect<DominoCreatorTest> {
   // The whole layout from a picture; Start reads the sprite's picture file.
   void Build(const Platform::Texture& texture);
 };
-
-// Holds two points; nothing reads them.
-class Line : public Platform::Reflect<Line> {
- public:
-  static constexpr const char* kTypeName = "Line";
-  static void Describe(Platform::Fields<Line>& f);
-
-  Platform::Vec3 p0;
-  Platform::Vec3 p1;
-};

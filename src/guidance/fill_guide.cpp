@@ -13,6 +13,7 @@
 #include "platform/math/mathf.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
 #include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"

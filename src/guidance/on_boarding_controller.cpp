@@ -9,6 +9,7 @@
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
 #include "stack/stack_area_controller.h"
+#include "upgrade/upgrade_trigger_controller.h"
 #include "upgrade/upgrade_ui_controller.h"
 
 using namespace Platform;

@@ -7,6 +7,7 @@
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
 #include "platform/content/load_context.h"
 #include "platform/render/sprite_shape.h"

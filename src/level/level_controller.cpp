@@ -3,6 +3,7 @@
 #include "core/game_controller.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_selector.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
@@ -117,27 +118,4 @@ Routine LevelController::CheckDominoIEnumarator() {
     LevelSelector::instance->LevelCompleted();
   }
   dominoCoroutine = false;
-}
-
-void LevelCompleteTrigger::Describe(Fields<LevelCompleteTrigger>& f) {
-  f.field("button", &LevelCompleteTrigger::button);
-}
-
-void LevelCompleteTrigger::SetDomino(const std::vector<DominoController*>& dominoControllers,
-                                     float dropSpeed) {
-  gameObject().SetActive(true);
-  StartCoroutine(Effects());
-  if (!button) return;
-  button->onClick.RemoveAllListeners();
-  std::vector<Ref<DominoController>> dominos(dominoControllers.begin(), dominoControllers.end());
-  button->onClick.AddListener(this, [dominos, dropSpeed](LevelCompleteTrigger& self) {
-    for (const auto& domino : dominos)
-      if (domino) domino->DropDomino(Vec3::Zero(), dropSpeed);
-    self.gameObject().SetActive(false);
-  });
-}
-
-Routine LevelCompleteTrigger::Effects() {
-  co_await Seconds{0.5f};
-  LevelSelector::instance->levelCompleteEffects->SetActive(true);
 }

@@ -40,18 +40,3 @@ class LevelController : public Platform::Reflect<LevelController> {
 
   int drops_ = 0;  // dominoes that have started to fall in this level
 };
-
-// The level's finishing control: hidden until every slot is filled; its
-// button topples the trigger dominoes.
-class LevelCompleteTrigger : public Platform::Reflect<LevelCompleteTrigger> {
- public:
-  static constexpr const char* kTypeName = "LevelCompleteTrigger";
-  static void Describe(Platform::Fields<LevelCompleteTrigger>& f);
-
-  Platform::Ref<Platform::Button> button;
-
-  void SetDomino(const std::vector<DominoController*>& dominoControllers, float dropSpeed);
-
- private:
-  Platform::Routine Effects();
-};

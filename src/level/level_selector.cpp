@@ -10,6 +10,7 @@
 #include "domino/domino_chain_controller.h"
 #include "guidance/area_arrow_controller.h"
 #include "level/level_check.h"
+#include "level/level_text.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
@@ -227,34 +228,6 @@ Routine LevelSelector::ZoomIn(Ref<Core::AreaArrowController> areaArrowController
   co_await Seconds{2.0f};
   mainCamera->priority = ActivePriority() + 1;
   if (playerController) playerController->TogglePlayer(true);
-}
-
-void LevelText::Describe(Fields<LevelText>& f) {
-  f.field("currentLevel", &LevelText::currentLevel);
-}
-
-void LevelText::LoadGame() {
-  SaveStore& save = world().save();
-  if (save.HasKey(Core::SaveKeys::kLevel)) {
-    currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
-  } else {
-    save.SetInt(Core::SaveKeys::kLevel, currentLevel);
-  }
-}
-
-void LevelText::Show() {
-  if (text) text->Show(kCaptionKey, {std::to_string(currentLevel + 1)});
-}
-
-void LevelText::Awake() {
-  LoadGame();
-  text = GetComponent<Text>();
-  Show();
-}
-
-void LevelText::OnEnable() {
-  LoadGame();
-  Show();
 }
 
 }  // namespace Quillfen::LevelModule

@@ -28,9 +28,6 @@ namespace Quillfen::LevelModule {
 // main scene, starts play once it has loaded, completes or fails it, advances
 // the saved index and loads the next level on request. It also owns the level
 // HUD and panels and hands the view between virtual cameras.
-// The level's caption, "Level {0}" with the level's number counted from 1.
-inline constexpr const char* kCaptionKey = "hud.level";
-
 class LevelSelector : public Platform::Reflect<LevelSelector> {
  public:
   static constexpr const char* kTypeName = "LevelSelector";
@@ -95,23 +92,6 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
 
   Platform::ListenerId sceneLoadedListener_ = 0;
   int noticesShown_ = 0;
-};
-
-// A label that shows the saved level number, counting from 1.
-class LevelText : public Platform::Reflect<LevelText> {
- public:
-  static constexpr const char* kTypeName = "LevelText";
-  static void Describe(Platform::Fields<LevelText>& f);
-
-  int currentLevel = 0;
-  Platform::Ref<Platform::Text> text;
-
-  void Awake() override;
-  void OnEnable() override;
-
- private:
-  void LoadGame();
-  void Show();
 };
 
 }  // namespace Quillfen::LevelModule

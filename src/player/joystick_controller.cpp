@@ -50,10 +50,6 @@ bool JoystickController::CanAct() const {
          selector->playerController->_playing();
 }
 
-void JoystickController::SetBlocked(World& world, bool blocked) {
-  if (auto* joystick = world.FindObjectOfType<JoystickController>()) joystick->blocked = blocked;
-}
-
 void JoystickController::Update() {
   if (world().time().timeScale == 0) {
     if (!touches.empty()) EndTouch();

@@ -7,10 +7,6 @@
 #include "platform/math/vec.h"
 #include "platform/signal/signal.h"
 
-namespace Platform {
-class World;
-}
-
 namespace Quillfen::JoystickModule {
 
 // A floating, invisible joystick: where a finger lands becomes the stick's
@@ -40,10 +36,6 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   std::vector<InputTouch> touches;
   bool blocked = false;
 
-  // Blocks (or frees) the world's joystick from taking new touches: while a finger holds a
-  // control of the UI, that finger steers nothing.
-  static void SetBlocked(Platform::World& world, bool blocked);
-
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
@@ -53,13 +45,6 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   void ResetTouches() { touches.clear(); }
   void EndTouch();
   bool CanAct() const;
-};
-
-// Sits beside the joystick in the content; it has no behaviour of its own.
-class JoystickEditorController : public Platform::Reflect<JoystickEditorController> {
- public:
-  static constexpr const char* kTypeName = "JoystickEditorController";
-  static void Describe(Platform::Fields<JoystickEditorController>&) {}
 };
 
 }  // namespace Quillfen::JoystickModule

@@ -76,31 +76,3 @@ void StackAreaController::ToggleStatus(bool working) {
 }
 
 }  // namespace Quillfen::StackModule
-
-using namespace Platform;
-using Quillfen::StackModule::PlayerStackObject;
-using Quillfen::StackModule::StackAreaController;
-
-void DominoStackAreaController::Describe(Fields<DominoStackAreaController>& f) {
-  f.field("dominoAsset", &DominoStackAreaController::dominoAsset)
-      .field("stackAreaController", &DominoStackAreaController::stackAreaController);
-}
-
-void DominoStackAreaController::Awake() {
-  stackAreaController = GetComponent<StackAreaController>();
-  if (!stackAreaController) return;
-  stackAreaController->OnProduce.AddListener(
-      this,
-      [](DominoStackAreaController& self, PlayerStackObject& produced) { self.Stamp(produced); });
-  // The area may have made its first pile before this listener existed: the
-  // order of the two creation steps must not decide a domino's kind.
-  for (const auto& produced : stackAreaController->playerStackObjects)
-    if (produced) Stamp(*produced);
-}
-
-void DominoStackAreaController::Stamp(PlayerStackObject& produced) {
-  DominoController* domino = produced.GetComponent<DominoController>();
-  if (!domino) return;
-  domino->dominoAsset = dominoAsset;
-  domino->SetNormalMaterial();
-}

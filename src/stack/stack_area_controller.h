@@ -44,18 +44,3 @@ class StackAreaController : public Platform::Reflect<StackAreaController> {
 };
 
 }  // namespace Quillfen::StackModule
-
-// Stamps every domino its production area makes with the area's kind.
-class DominoStackAreaController : public Platform::Reflect<DominoStackAreaController> {
- public:
-  static constexpr const char* kTypeName = "DominoStackAreaController";
-  static void Describe(Platform::Fields<DominoStackAreaController>& f);
-
-  Platform::Ref<DominoAsset> dominoAsset;
-  Platform::Ref<Quillfen::StackModule::StackAreaController> stackAreaController;
-
-  void Awake() override;
-
- private:
-  void Stamp(Quillfen::StackModule::PlayerStackObject& produced);
-};

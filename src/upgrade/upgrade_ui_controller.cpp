@@ -51,7 +51,8 @@ void UpgradeUIController::Awake() {
     auto& trigger = button->gameObject().AddComponent<EventTrigger>();
     World* w = &world();
     auto block = [w](bool blocked) {
-      Quillfen::JoystickModule::JoystickController::SetBlocked(*w, blocked);
+      if (auto* joystick = w->FindObjectOfType<Quillfen::JoystickModule::JoystickController>())
+        joystick->blocked = blocked;
     };
     trigger.AddListener(EventTriggerType::PointerDown, [block] { block(true); });
     Ref<UpgradeUIController> self(this);
@@ -149,22 +150,4 @@ void UpgradeUIController::ActivateOnboarding() {
     LevelSelector::instance->playerController->TogglePlayer(false);
   if (handCursors) handCursors->SetActive(true);
   onboardingActive = true;
-}
-
-void UpgradeTriggerController::Describe(Fields<UpgradeTriggerController>&) {}
-
-void UpgradeTriggerController::Awake() {
-  areaTrigger = GetComponent<AreaTrigger>();
-  if (!areaTrigger) return;
-  areaTrigger->OnEnter.AddListener(this, [](UpgradeTriggerController& self, Collider& other) {
-    self.OnPlayerTriggerEnter.Invoke(other);
-  });
-  areaTrigger->OnTimerDone.AddListener(this, [](UpgradeTriggerController& self) {
-    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
-      panel->gameObject().SetActive(true);
-  });
-  areaTrigger->OnExit.AddListener(this, [](UpgradeTriggerController& self, Collider&) {
-    if (auto* panel = self.world().FindObjectOfType<UpgradeUIController>(true))
-      panel->gameObject().SetActive(false);
-  });
 }

@@ -64,15 +64,3 @@ class UpgradeUIController : public Platform::Reflect<UpgradeUIController> {
   void CloseHint();
   bool Affordable(int level, const std::vector<int64_t>& prices) const;
 };
-
-// The upgrade area: a one-second stay shows the upgrade panel, leaving hides it.
-class UpgradeTriggerController : public Platform::Reflect<UpgradeTriggerController> {
- public:
-  static constexpr const char* kTypeName = "UpgradeTriggerController";
-  static void Describe(Platform::Fields<UpgradeTriggerController>& f);
-
-  Platform::Ref<AreaTrigger> areaTrigger;
-  Platform::Signal<Platform::Collider&> OnPlayerTriggerEnter;
-
-  void Awake() override;
-};

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "gfx/capture.h"
 #include "gfx/renderer.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/save/save_store.h"

@@ -233,6 +233,34 @@ TEST(EventLog, NeverThrowsOrDropsArgumentsAndWorksWithoutAFile) {
   EXPECT_NE(debugLog.Lines()[0].text.find(unreachable), std::string::npos);
 }
 
+TEST(EventLog, AFullLogMovesAsideSoTheFileStaysBoundedAndKeepsTheNewestCalls) {
+  TempDir dir;
+  const std::string path = dir / "events.jsonl";
+  constexpr long kMax = 400;
+  {
+    EventLog events(path, nullptr, kMax);
+    for (int i = 0; i < 40; ++i) events.Record("GameAnalytics", "Design", {{"n", i}});
+  }
+  const auto size = [](const std::string& p) { return static_cast<long>(fs::file_size(p)); };
+  EXPECT_LE(size(path), kMax);
+  EXPECT_LE(size(path + ".1"), kMax);
+  std::vector<std::string> lines = ReadLines(path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(json::parse(lines.back())["n"], 39);
+  // The older half follows on from the newer, with nothing lost between them.
+  const std::vector<std::string> older = ReadLines(path + ".1");
+  ASSERT_FALSE(older.empty());
+  EXPECT_EQ(json::parse(older.back())["n"].get<int>() + 1, json::parse(lines.front())["n"]);
+
+  // A log already full when the game starts moves aside before the first call.
+  { std::ofstream(path, std::ios::app) << std::string(kMax, 'x') << "\n"; }
+  EventLog again(path, nullptr, kMax);
+  again.Record("GameAnalytics", "Initialize");
+  lines = ReadLines(path);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(json::parse(lines[0])["call"], "Initialize");
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(BuildSettings, LoadsTheShippedExample) {

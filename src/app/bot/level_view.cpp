@@ -11,6 +11,7 @@
 #include "domino/domino_slot_controller.h"
 #include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
+#include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
 #include "level/level_selector.h"
 #include "platform/physics/collider.h"
@@ -20,10 +21,12 @@
 #include "platform/ui/ui_rect.h"
 #include "player/player_controller.h"
 #include "stack/area_trigger.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
 #include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
+#include "upgrade/upgrade_trigger_controller.h"
 #include "upgrade/upgrade_ui_controller.h"
 
 namespace Quillfen::App {

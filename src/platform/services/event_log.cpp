@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -20,13 +21,35 @@ bool IsEnvelope(const std::string& key) { return key == "service" || key == "cal
 
 }  // namespace
 
-EventLog::EventLog(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+EventLog::EventLog(std::string path, Log* log, long maxBytes)
+    : path_(std::move(path)), log_(log), maxBytes_(maxBytes) {
   if (path_.empty()) return;
-  file_.reset(std::fopen(path_.c_str(), "a"));
-  if (!file_ && log_ != nullptr)
-    log_->Error(
-        fmt::format("Cannot open the event log {} ({}); service calls are kept in memory only",
-                    path_, std::strerror(errno)));
+  Open("a");
+  if (file_ && bytes_ >= maxBytes_) Rotate();
+}
+
+void EventLog::Open(const char* mode) {
+  file_.reset(std::fopen(path_.c_str(), mode));
+  if (!file_) {
+    if (log_ != nullptr)
+      log_->Error(
+          fmt::format("Cannot open the event log {} ({}); service calls are kept in memory only",
+                      path_, std::strerror(errno)));
+    return;
+  }
+  // "a" leaves the position unspecified until the first write.
+  std::fseek(file_.get(), 0, SEEK_END);
+  bytes_ = std::ftell(file_.get());
+}
+
+void EventLog::Rotate() {
+  file_.reset();
+  const std::string older = path_ + ".1";
+  std::remove(older.c_str());
+  if (std::rename(path_.c_str(), older.c_str()) != 0 && log_ != nullptr)
+    log_->Error(fmt::format("Cannot move the full event log {} aside ({}); starting it again",
+                            path_, std::strerror(errno)));
+  Open("w");
 }
 
 void EventLog::Record(std::string_view service, std::string_view call, nlohmann::json args) {
@@ -56,9 +79,18 @@ void EventLog::Append(const nlohmann::json& event) {
     line += Dump(value);
   }
   line += "}\n";
+  if (bytes_ > 0 && bytes_ + static_cast<long>(line.size()) > maxBytes_) {
+    Rotate();
+    if (!file_) {
+      writeFailed_ = true;
+      return;
+    }
+  }
   if (std::fwrite(line.data(), 1, line.size(), file_.get()) == line.size() &&
-      std::fflush(file_.get()) == 0)
+      std::fflush(file_.get()) == 0) {
+    bytes_ += static_cast<long>(line.size());
     return;
+  }
   writeFailed_ = true;
   if (log_ != nullptr)
     log_->Error(

@@ -16,9 +16,11 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/button.h"
 #include "player/player_controller.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
+#include "upgrade/upgrade_trigger_controller.h"
 #include "upgrade/upgrade_ui_controller.h"
 
 using namespace Platform;

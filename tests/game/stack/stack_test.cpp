@@ -11,6 +11,7 @@
 #include "platform/feedback/feedback_log.h"
 #include "platform/feedback/feedback_player.h"
 #include "player/player_controller.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
 #include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"

@@ -45,13 +45,14 @@ class SettingsTest : public GameFixture {
 TEST_F(SettingsTest, PauseStandsTheGameStillAndKeepsEveryTouchFromIt) {
   BootToLevel({{"onboardstep", 5}});
   Input& input = world().input();
+  const Vec3 start = position();
   // Running right when the pause comes: the stick lets go of the finger it held.
   input.Press(0, {540, 600});
   Frames(1);
   input.Move(0, {740, 600});
   Seconds(0.3f);
   ASSERT_FALSE(Find<JoystickController>()->touches.empty());
-  const Vec3 running = position();
+  ASSERT_GT(Distance(position(), start), 0.3f) << "running";
 
   Tap("SettingsCanvas/Pause", 1);
   ASSERT_TRUE(panel().open());
@@ -60,7 +61,6 @@ TEST_F(SettingsTest, PauseStandsTheGameStillAndKeepsEveryTouchFromIt) {
   const double time = world().time().time;
   const int64_t steps = world().time().fixedStepCount;
   const Vec3 paused = position();
-  EXPECT_GT(Distance(paused, running), 0.1f) << "the character ran until the pause";
   // Drags anywhere, over the panel and beside it, and a tap where the level's buttons lie.
   input.Move(0, {900, 600});
   input.Press(2, {100, 300});

@@ -1,0 +1,36 @@
+#include "stack/domino_stack_area_controller.h"
+
+#include "domino/domino_asset.h"
+#include "domino/domino_controller.h"
+#include "platform/content/fields.h"
+#include "platform/scene/world.h"
+#include "stack/player_stack_object.h"
+#include "stack/stack_area_controller.h"
+
+using namespace Platform;
+using Quillfen::StackModule::PlayerStackObject;
+using Quillfen::StackModule::StackAreaController;
+
+void DominoStackAreaController::Describe(Fields<DominoStackAreaController>& f) {
+  f.field("dominoAsset", &DominoStackAreaController::dominoAsset)
+      .field("stackAreaController", &DominoStackAreaController::stackAreaController);
+}
+
+void DominoStackAreaController::Awake() {
+  stackAreaController = GetComponent<StackAreaController>();
+  if (!stackAreaController) return;
+  stackAreaController->OnProduce.AddListener(
+      this,
+      [](DominoStackAreaController& self, PlayerStackObject& produced) { self.Stamp(produced); });
+  // The area may have made its first pile before this listener existed: the
+  // order of the two creation steps must not decide a domino's kind.
+  for (const auto& produced : stackAreaController->playerStackObjects)
+    if (produced) Stamp(*produced);
+}
+
+void DominoStackAreaController::Stamp(PlayerStackObject& produced) {
+  DominoController* domino = produced.GetComponent<DominoController>();
+  if (!domino) return;
+  domino->dominoAsset = dominoAsset;
+  domino->SetNormalMaterial();
+}
