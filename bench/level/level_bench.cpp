@@ -7,6 +7,10 @@
 //
 //   level_bench                         every layout and count, a table
 //   level_bench --layout row --count N  one case, one line
+//   level_bench --layout row --count N --draw F
+//                                       and F idle frames drawn in a window: the CPU time
+//                                       of each (tick, building and issuing the drawing) and
+//                                       the wait for the GL to finish it, percentiles
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -28,6 +32,9 @@
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "game/game.h"
+#include "gfx/gl.h"
+#include "gfx/gl_window.h"
+#include "gfx/renderer.h"
 #include "level/level_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_shape.h"
@@ -97,13 +104,51 @@ std::vector<Vec3> Places(const std::string& layout, int count) {
 
 struct Result {
   double build = 0, fill = 0, firstFrame = 0, unload = 0, teardown = 0;
-  Spread idle, reaction;
+  Spread idle, reaction, drawCpu, drawWait;
   int fell = 0;
   int reactionFrames = 0;
   double bootRss = 0, peakRss = 0;
 };
 
-Result RunCase(const std::string& layout, int count) {
+// Idle frames of the standing level drawn in a window as the game draws them.
+bool DrawFrames(Quillfen::Game& game, int frames, Result& r) {
+  std::string error;
+  Quillfen::Gfx::WindowOptions shape;
+  auto window = Quillfen::Gfx::GlWindow::Open(shape, &error);
+  if (!window) {
+    std::fprintf(stderr, "level_bench: no window (%s)\n", error.c_str());
+    return false;
+  }
+  Quillfen::Gfx::RendererOptions look;
+  if (window->SoftwareGl()) look.samples = 0;
+  auto renderer = Quillfen::Gfx::Renderer::Create(game.world(), look, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "level_bench: no renderer (%s)\n", error.c_str());
+    return false;
+  }
+  std::vector<double> cpu, wait;
+  for (int i = 0; i < frames; ++i) {
+    const Clock::time_point start = Clock::now();
+    int width = 0, height = 0;
+    window->DrawableSize(&width, &height);
+    game.world().input().SetScreenSize(width, height);
+    game.Tick(kFrame);
+    renderer->Update();
+    renderer->Render(width, height);
+    const Clock::time_point issued = Clock::now();
+    glFinish();
+    cpu.push_back(Ms(issued - start));
+    wait.push_back(Ms(Clock::now() - issued));
+    renderer->Present(0);
+    window->Swap();
+  }
+  r.drawCpu = Percentiles(cpu);
+  r.drawWait = Percentiles(wait);
+  renderer.reset();
+  return true;
+}
+
+Result RunCase(const std::string& layout, int count, int drawFrames) {
   Result r;
   Quillfen::GameOptions options;
   options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
@@ -132,6 +177,8 @@ Result RunCase(const std::string& layout, int count) {
     hi = Max(hi, p);
   }
   const Vec3 origin{80 - lo.x, 0, 0};
+  // Found before the chain is built, so the search is not counted as filling.
+  LevelController* level = world.FindObjectOfType<LevelController>();
   const Clock::time_point buildStart = Clock::now();
   GameObject& ground = world.CreateObject("BenchGround");
   ground.transform().SetPosition(origin + (lo + hi) * 0.5f + Vec3{0, -0.5f, 0});
@@ -166,7 +213,7 @@ Result RunCase(const std::string& layout, int count) {
     Quillfen::TestSupport::SeatDomino(world, *dominoSample, *square);
   }
   // The level's monitor watches this chain too, as it would a chain of its own.
-  if (auto* level = world.FindObjectOfType<LevelController>()) {
+  if (level) {
     level->dominoChainControllers.push_back(&chain);
     chain.levelController = level;
   }
@@ -185,6 +232,7 @@ Result RunCase(const std::string& layout, int count) {
   std::vector<double> idle;
   for (int i = 0; i < kIdleFrames; ++i) idle.push_back(frame());
   r.idle = Percentiles(idle);
+  if (drawFrames > 0 && !DrawFrames(*game, drawFrames, r)) std::exit(1);
 
   DominoController* trigger = chain.dominos.back().get();
   std::vector<double> reaction;
@@ -271,6 +319,7 @@ std::vector<int> ParseCounts(const std::string& list) {
 int main(int argc, char** argv) {
   std::string layout;
   int count = 0;
+  int draw = 0;
   bool header = true;
   std::vector<int> counts = {100, 1000, 10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
@@ -281,11 +330,14 @@ int main(int argc, char** argv) {
       count = std::atoi(argv[++i]);
     } else if (arg == "--counts" && i + 1 < argc) {
       counts = ParseCounts(argv[++i]);
+    } else if (arg == "--draw" && i + 1 < argc) {
+      draw = std::atoi(argv[++i]);
     } else if (arg == "--no-header") {
       header = false;
     } else {
       std::fprintf(stderr,
-                   "usage: level_bench [--counts N,N...] | --layout row|spiral --count N\n");
+                   "usage: level_bench [--counts N,N...] | --layout row|spiral --count N "
+                   "[--draw FRAMES]\n");
       return 2;
     }
   }
@@ -295,6 +347,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (header) PrintHeader();
-  PrintLine(layout, count, RunCase(layout, count));
+  const Result r = RunCase(layout, count, draw);
+  PrintLine(layout, count, r);
+  if (draw > 0)
+    std::printf(
+        "drawn %d frames: cpu ms p50 %.2f p99 %.2f max %.2f; gl wait ms p50 %.2f p99 %.2f\n", draw,
+        r.drawCpu.median, r.drawCpu.p99, r.drawCpu.max, r.drawWait.median, r.drawWait.p99);
   return 0;
 }

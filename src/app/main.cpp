@@ -1,14 +1,23 @@
+#include <fmt/format.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "app/level_editor.h"
+#include "app/level_validator.h"
 #include "app/options.h"
 #include "app/screenshot_runner.h"
 #include "app/window_host.h"
+#include "core/save_keys.h"
 #include "game/game.h"
+#include "level/level_check.h"
 #include "platform/log/excerpt.h"
 #include "platform/save/data_dir.h"
 #include "platform/save/sqlite_save_store.h"
@@ -71,6 +80,59 @@ std::string SystemLocale() {
   return "";
 }
 
+// The throw-away data folder of a --level run, gone when the run ends.
+class ScratchDir {
+ public:
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  bool Make(std::string* error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/dominoes-level.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      *error = "no throw-away data folder can be made in " + pattern + ": " + std::strerror(errno);
+      return false;
+    }
+    path_ = pattern;
+    return true;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// --level N: the level's scene must be there, and the run plays on a copy of the person's
+// progress (or on none, --fresh) in a throw-away folder, so nothing it does reaches their save.
+bool PrepareLevelRun(const App::Options& options, GameOptions& game, ScratchDir& scratch,
+                     std::string* error) {
+  const int index = static_cast<int>(*options.level);
+  const std::string file = game.assetsDir + "/" + LevelModule::LevelScenePath(index) + ".json";
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) {
+    *error = fmt::format("--level {}: there is no level {} ({} is missing)", index, index, file);
+    return false;
+  }
+  std::vector<std::pair<std::string, int>> entries;
+  if (!options.fresh && !game.dataDir.empty() &&
+      !Platform::SqliteSaveStore::Read(game.dataDir + "/save.db", &entries, error)) {
+    *error = "--level: the saved progress to play with cannot be read: " + *error +
+             " (--fresh plays without it)";
+    return false;
+  }
+  if (!scratch.Make(error)) return false;
+  {
+    Platform::Log log(false);
+    auto copy = Platform::SqliteSaveStore::Open(scratch.path() + "/save.db", log);
+    for (const auto& [key, value] : entries) copy->SetInt(key, value);
+    copy->SetInt(Core::SaveKeys::kLevel, index);
+  }
+  game.dataDir = scratch.path();
+  game.level = index;
+  return true;
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -99,6 +161,15 @@ int main(int argc, char** argv) {
   game.assetsDir = options->assetsDir.empty() ? DOMINOES_ASSETS_DIR : options->assetsDir;
   game.settingsPath =
       options->settingsPath.empty() ? DefaultSettings(game.assetsDir) : options->settingsPath;
+  if (options->validate) {
+    return App::ValidateLevels(game.assetsDir, options->validateLevels, stdout) ? 0 : kFailed;
+  }
+  if (!options->editScene.empty()) {
+    if (!App::RunEditor(game.assetsDir, options->editScene, *options, &error)) return Fail(error);
+    return 0;
+  }
+  ScratchDir scratch;
+  if (options->level && !PrepareLevelRun(*options, game, scratch, &error)) return Fail(error);
   const App::ScreenSize screen = options->screenOrPhone();
   game.screenWidth = screen.width;
   game.screenHeight = screen.height;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/level_validator.h"
+
 namespace Quillfen::App {
 
 namespace {
@@ -79,8 +81,10 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   app->footer(
       "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
       "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
-      "--print-save takes only --data-dir. Options take their value as --name value or\n"
-      "--name=value. Exit status: 0 done, 1 the run failed, 2 a bad command line.");
+      "--print-save takes only --data-dir. --fresh needs --level. --edit and --validate are\n"
+      "runs of their own (with --assets; --edit also with --screen, --frames, --screenshot).\n"
+      "Options take their value as --name value or --name=value. Exit status: 0 done, 1 the\n"
+      "run failed, 2 a bad command line.");
 
   auto* headless = app->add_flag("--headless", o.headless,
                                  "run without a window, 1/60 s a frame, as fast as the CPU allows");
@@ -158,6 +162,23 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
               },
               ""))
           ->type_name("CODE");
+  auto* level = app->add_option("--level", o.level,
+                                "play level N (from 0) on a copy of the saved progress, which "
+                                "stays as it is")
+                    ->check(Whole(0, 1000000, "levels"))
+                    ->type_name("N");
+  auto* fresh =
+      app->add_flag("--fresh", o.fresh, "with --level: from an empty save, in a throw-away folder");
+  auto* edit = app->add_option("--edit", o.editScene,
+                               "show a level (Scenes/Levels/N) in the window to edit: reloads "
+                               "as its files change")
+                   ->type_name("SCENE")
+                   ->check(NotAnOption());
+  auto* validate = app->add_option("--validate", o.validateLevels,
+                                   "check the levels (numbers or Scenes/Levels/N; default every "
+                                   "one) and exit, 1 when one fails")
+                       ->expected(0, -1)
+                       ->type_name("[LEVEL...]");
 
   for (CLI::Option* path : {dataDir, dump, touches, record, settings, assets, screenshot})
     path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(NotAnOption());
@@ -169,9 +190,19 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   // A screenshot is a run of its own: it stops at its frame, without a window.
   for (CLI::Option* other : {headless, frames, seconds, levels}) screenshot->excludes(other);
   // Reading the save plays nothing.
-  for (CLI::Option* other : {headless, frames, seconds, levels, dump, touches, bot, record, screen,
-                             settings, assets, screenshot, atFrame, language})
+  for (CLI::Option* other :
+       {headless, frames, seconds, levels, dump, touches, bot, record, screen, settings, assets,
+        screenshot, atFrame, language, level, fresh, edit, validate})
     printSave->excludes(other);
+  fresh->needs(level);
+  fresh->excludes(dataDir);
+  // The editor and the checks play no game and keep no progress.
+  for (CLI::Option* other :
+       {headless, seconds, levels, dataDir, dump, touches, bot, record, level, validate})
+    edit->excludes(other);
+  for (CLI::Option* other :
+       {frames, seconds, levels, dataDir, dump, touches, bot, record, screen, screenshot, level})
+    validate->excludes(other);
   return app;
 }
 
@@ -210,6 +241,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   } catch (const CLI::ParseError& e) {
     *error = e.what();
     return std::nullopt;
+  }
+  o.validate = app->get_option("--validate")->count() > 0;
+  // Given alone, the option leaves one empty value behind.
+  o.validateLevels.erase(std::remove(o.validateLevels.begin(), o.validateLevels.end(), ""),
+                         o.validateLevels.end());
+  for (const std::string& named : o.validateLevels) {
+    std::string scene;
+    if (!LevelSceneOf(named, &scene, error)) {
+      *error = "--validate: " + *error;
+      return std::nullopt;
+    }
   }
   if (o.seed && !o.humanBot) {
     *error = "--seed is for --bot human";

@@ -64,13 +64,48 @@ void DominoChainController::Describe(Fields<DominoChainController>& f) {
       .method("SetDominos", &DominoChainController::SetDominos);
 }
 
-int DominoChainController::claimedSlotCount() const {
-  int claimed = 0;
-  for (const auto& square : squares)
-    if (square)
-      if (const auto* slot = square->GetComponent<DominoSlotController>(); slot && slot->isFull)
-        ++claimed;
-  return claimed;
+void DominoChainController::EnlistSlot(DominoSlotController& slot) {
+  if (slot.enlistedIn_) slot.enlistedIn_->DelistSlot(slot);
+  slot.enlistedIn_ = this;
+  if (slot.isFull) {
+    ++claimed_;
+  } else {
+    Open(slot);
+  }
+}
+
+void DominoChainController::DelistSlot(DominoSlotController& slot) {
+  if (slot.enlistedIn_ != this) return;
+  if (slot.isFull) {
+    --claimed_;
+  } else {
+    Close(slot);
+  }
+  slot.enlistedIn_ = nullptr;
+}
+
+void DominoChainController::SlotChanged(DominoSlotController& slot) {
+  if (slot.isFull) {
+    Close(slot);
+    ++claimed_;
+  } else {
+    --claimed_;
+    Open(slot);
+  }
+}
+
+void DominoChainController::Open(DominoSlotController& slot) {
+  slot.openAt_ = static_cast<int>(open_.size());
+  open_.push_back(&slot);
+}
+
+void DominoChainController::Close(DominoSlotController& slot) {
+  if (slot.openAt_ < 0) return;
+  const size_t at = static_cast<size_t>(slot.openAt_);
+  open_[at] = open_.back();
+  if (DominoSlotController* moved = open_[at].get()) moved->openAt_ = slot.openAt_;
+  open_.pop_back();
+  slot.openAt_ = -1;
 }
 
 bool DominoChainController::anyDroppingDomino() const {
@@ -92,6 +127,23 @@ void DominoChainController::DominoFalls(DominoController& domino) {
   broken_.push_back(&domino);
 }
 
+std::vector<SplinePlace> SampleSplinePlaces(const SpriteShape& spline, float step) {
+  std::vector<SplinePlace> places;
+  Vec3 last = Vec3::Zero();
+  float q = 0;
+  float p = 0;
+  while (p < 1) {
+    p += 0.001f;
+    const Vec3 x = SplineEx::GetPointPos(spline, p);
+    if (Distance(last, x) >= step) {
+      places.push_back({x, LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up())});
+      last = x;
+      q = p;
+    }
+  }
+  return places;
+}
+
 namespace {
 
 struct Place {
@@ -99,26 +151,12 @@ struct Place {
   Quat rotation;
 };
 
-// Places a fixed chord apart along the curve. The first distance is measured
-// from the chain's own origin; each place faces back toward the previous one.
 std::vector<Place> SamplePlaces(const DominoChainController& chain, const SpriteShape& spline) {
   std::vector<Place> places;
   const Vec3 origin = chain.transform().position();
-  Vec3 last = Vec3::Zero();
-  float q = 0;
-  float p = 0;
-  while (p < 1) {
-    p += 0.001f;
-    const Vec3 x = SplineEx::GetPointPos(spline, p);
-    if (Distance(last, x) >= chain.step) {
-      const Quat r = chain.useFixedEuler
-                         ? Euler(chain.fixedEuler)
-                         : LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up());
-      places.push_back({origin + x, r});
-      last = x;
-      q = p;
-    }
-  }
+  const Quat fixed = Euler(chain.fixedEuler);
+  for (const SplinePlace& place : SampleSplinePlaces(spline, chain.step))
+    places.push_back({origin + place.offset, chain.useFixedEuler ? fixed : place.rotation});
   return places;
 }
 
@@ -194,7 +232,7 @@ void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
   auto standIn = [](DominoSlotController& slot, DominoController& domino) {
-    slot.isFull = true;
+    slot.SetFull(true);
     domino.SetSlot(slot);
     if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
   };

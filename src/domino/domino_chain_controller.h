@@ -21,6 +21,17 @@ struct SplineEx {
   static Platform::Vec3 GetPointPos(const Platform::SpriteShape& spline, float progress);
 };
 
+// A place of a chain's spline slot: its offset from the chain's position, and the way it
+// faces, back toward the place before it.
+struct SplinePlace {
+  Platform::Vec3 offset;
+  Platform::Quat rotation;
+};
+// The places `step` apart along the curve, as chords; the first distance is measured from the
+// chain's own origin. The one account of where a chain's slots stand, for the game and for
+// the tools that write levels.
+std::vector<SplinePlace> SampleSplinePlaces(const Platform::SpriteShape& spline, float step);
+
 // One chain of slots in a level: places sampled along its spline a fixed
 // chord apart, and the places of dominoes put in by hand. In play every place
 // becomes an empty slot; the chain keeps the dominoes set into it, counts the
@@ -61,7 +72,9 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   int dominoCount() const { return static_cast<int>(dominos.size()); }
   int slotCount() const { return static_cast<int>(squares.size()); }
   // Slots holding a domino or with one on its way into them.
-  int claimedSlotCount() const;
+  int claimedSlotCount() const { return claimed_; }
+  // The empty slots, in no particular order.
+  const std::vector<Platform::Ref<DominoSlotController>>& openSlots() const { return open_; }
   // The slots the spline will give when the chain lays itself out.
   int PlannedSplineSlots(const Platform::SpriteShape& spline) const;
   bool anyDroppingDomino() const;
@@ -77,6 +90,12 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   void DominoFalls(DominoController& domino);
   float ResetDomino(float starts);
 
+  // Each slot of the chain enlists itself as it wakes and tells the chain when it fills or
+  // opens, so the counts and the open slots cost the same to ask for at any length.
+  void EnlistSlot(DominoSlotController& slot);
+  void DelistSlot(DominoSlotController& slot);
+  void SlotChanged(DominoSlotController& slot);
+
   void Start() override;
   void Update() override;
 
@@ -91,4 +110,9 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   // that have fallen; entries that are done or gone are dropped when asked.
   mutable std::vector<Platform::Ref<DominoController>> falling_;
   mutable std::vector<Platform::Ref<DominoController>> broken_;
+
+  void Open(DominoSlotController& slot);
+  void Close(DominoSlotController& slot);
+  std::vector<Platform::Ref<DominoSlotController>> open_;
+  int claimed_ = 0;
 };

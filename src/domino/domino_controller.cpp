@@ -30,6 +30,7 @@ void DominoController::Describe(Fields<DominoController>& f) {
       .field("dropping", &DominoController::dropping)
       .field("droppedOneDomino", &DominoController::droppedOneDomino)
       .field("dropFeedbacks", &DominoController::dropFeedbacks)
+      .field("popUp", &DominoController::popUp)
       .field("dominoAsset", &DominoController::dominoAsset)
       .field("dominoSlotController", &DominoController::dominoSlotController)
       .field("triggeredPlayerPos", &DominoController::triggeredPlayerPos)
@@ -148,7 +149,7 @@ void DominoController::DropDomino(Vec3 playerPos, float speed) {
     if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>())
       renderer->SetMaterial(dominoAsset->brokenMaterial);
   }
-  if (dropFeedbacks) dropFeedbacks->PlayFeedbacks();
+  if (dropFeedbacks) dropFeedbacks->PlayFeedbacksAt(transform().position());
   if (rigidbody) {
     rigidbody->SetConstraints(Rigidbody::FreezeRotationY | Rigidbody::FreezeRotationZ);
     rigidbody->SetKinematic(true);
@@ -162,9 +163,13 @@ void DominoController::DropDomino(Vec3 playerPos, float speed) {
   }
 
   const auto* selector = Quillfen::LevelModule::LevelSelector::instance;
-  auto* popup = gameObject().GetComponentInChildren<Quillfen::Core::OnePointController>(true);
-  if (selector && selector->playerController && selector->playerController->_playing() && popup) {
-    popup->ShowPoint(transform().position(), 1);
+  using Quillfen::Core::OnePointController;
+  if (selector && selector->playerController && selector->playerController->_playing() && popUp &&
+      popUp->GetComponent<OnePointController>()) {
+    world()
+        .Instantiate(*popUp, &gameObject())
+        .GetComponent<OnePointController>()
+        ->ShowPoint(transform().position(), 1);
   } else if (Quillfen::Core::GameController::instance) {
     Quillfen::Core::GameController::instance->AddHardCurrency(1);
   }

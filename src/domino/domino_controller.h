@@ -32,7 +32,9 @@ class DominoController : public Platform::Reflect<DominoController> {
   bool isTrigger = false;
   bool dropping = false;
   bool droppedOneDomino = false;
-  Platform::Ref<Platform::FeedbackPlayer> dropFeedbacks;
+  Platform::Ref<Platform::FeedbackPlayer> dropFeedbacks;  // played where the domino stands
+  // The "+1" a domino pushed over during play shows, copied from this template as it falls.
+  Platform::Ref<Platform::GameObject> popUp;
   Platform::Ref<DominoAsset> dominoAsset;
   Platform::Ref<Quillfen::StackModule::PlayerStackObject> playerStackObject;
   Platform::Ref<Platform::Rigidbody> rigidbody;

@@ -34,6 +34,13 @@ void DominoCreatorTest::Start() {
   Build(*texture);
 }
 
+Vec3 DominoCreatorTest::GroundPosition(Vec2 pixel, int width, int height, float pixelsPerUnit,
+                                       float scale) {
+  const float halfW = static_cast<float>(width / 2) / pixelsPerUnit * scale;
+  const float halfH = static_cast<float>(height / 2) / pixelsPerUnit * scale;
+  return {pixel.x / pixelsPerUnit * scale - halfW, 0, pixel.y / pixelsPerUnit * scale - halfH};
+}
+
 void DominoCreatorTest::Build(const Texture& texture) {
   const int w = texture.width();
   const int h = texture.height();
@@ -49,12 +56,10 @@ void DominoCreatorTest::Build(const Texture& texture) {
 
   const float ppu = spriteRenderer->pixelsPerUnit;
   const float sx = spriteRenderer->transform().localScale().x;
-  const float halfW = static_cast<float>(w / 2) / ppu * sx;
-  const float halfH = static_cast<float>(h / 2) / ppu * sx;
   for (const Vec2 p : points) {
     world().log().Warning(
         fmt::format("White detected : {},{}", static_cast<int>(p.x), static_cast<int>(p.y)));
-    const Vec3 position{p.x / ppu * sx - halfW, 0, p.y / ppu * sx - halfH};
+    const Vec3 position = GroundPosition(p, w, h, ppu, sx);
     dominos.push_back(
         &world().Instantiate(*dominoSample, position, Quat::Identity(), &gameObject()));
   }

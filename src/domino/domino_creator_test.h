@@ -26,4 +26,9 @@ class DominoCreatorTest : public Platform::Reflect<DominoCreatorTest> {
   void Start() override;
   // The whole layout from a picture; Start reads the sprite's picture file.
   void Build(const Platform::Texture& texture);
+  // Where the domino of a pixel stands, from the tool's object, on a picture of `width` by
+  // `height` pixels drawn at `pixelsPerUnit` and scaled by `scale`: the picture's middle is
+  // the origin.
+  static Platform::Vec3 GroundPosition(Platform::Vec2 pixel, int width, int height,
+                                       float pixelsPerUnit, float scale);
 };

@@ -20,18 +20,30 @@ void DominoSlotController::Describe(Fields<DominoSlotController>& f) {
 
 void DominoSlotController::Awake() {
   dominoChainController = gameObject().GetComponentInParent<DominoChainController>(true);
+  marker_ = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+  if (dominoChainController) dominoChainController->EnlistSlot(*this);
+}
+
+SpriteRenderer* DominoSlotController::marker() const { return marker_.get(); }
+
+void DominoSlotController::OnDestroy() {
+  if (enlistedIn_) enlistedIn_->DelistSlot(*this);
+}
+
+void DominoSlotController::SetFull(bool full) {
+  if (full == isFull) return;
+  isFull = full;
+  if (enlistedIn_) enlistedIn_->SlotChanged(*this);
 }
 
 void DominoSlotController::DominoSetted(DominoController& dominoController) {
   dominoController.isTrigger = isTrigger;
   if (auto* collider = GetComponent<Collider>()) collider->SetEnabled(false);
-  if (auto* marker = gameObject().GetComponentInChildren<SpriteRenderer>())
-    marker->gameObject().SetActive(false);
+  if (marker_ && marker_->gameObject().activeInHierarchy()) marker_->gameObject().SetActive(false);
 }
 
 void DominoSlotController::ResetSlot() {
-  isFull = false;
+  SetFull(false);
   if (auto* collider = GetComponent<Collider>()) collider->SetEnabled(true);
-  if (auto* marker = gameObject().GetComponentInChildren<SpriteRenderer>(true))
-    marker->gameObject().SetActive(true);
+  if (marker_) marker_->gameObject().SetActive(true);
 }

@@ -4,6 +4,9 @@
 #include "platform/math/quat.h"
 #include "platform/scene/ref.h"
 
+namespace Platform {
+class SpriteRenderer;
+}
 class DominoAsset;
 class DominoChainController;
 class DominoController;
@@ -21,9 +24,21 @@ class DominoSlotController : public Platform::Reflect<DominoSlotController> {
   bool isFull = false;
   Platform::Ref<DominoChainController> dominoChainController;
 
+  // Claimed or Occupied (true), or Open again; its chain keeps count.
+  void SetFull(bool full);
+  // The marker that shows the empty slot.
+  Platform::SpriteRenderer* marker() const;
+
   void Awake() override;
+  void OnDestroy() override;
   // The domino has landed: it takes the slot's trigger flag; collider and marker go off.
   void DominoSetted(DominoController& dominoController);
   // The fallen domino was cleared: the slot is Open again.
   void ResetSlot();
+
+ private:
+  friend class DominoChainController;
+  Platform::Ref<Platform::SpriteRenderer> marker_;
+  Platform::Ref<DominoChainController> enlistedIn_;
+  int openAt_ = -1;  // its place among the chain's open slots
 };

@@ -2,6 +2,7 @@
 
 #include "core/player_settings.h"
 #include "level/level_check.h"
+#include "level/level_choice.h"
 #include "platform/anim/animator.h"
 #include "platform/content/strings.h"
 #include "platform/feedback/feedback_log.h"
@@ -70,6 +71,7 @@ void Game::Boot(const GameOptions& options) {
   host_ = &world.AddSubsystem<HostLink>();
   auto& strings = world.AddSubsystem<Strings>(world, *assets_);
   world.AddSubsystem<Core::PlayerSettings>(world, *host_, strings, options.systemLanguage);
+  if (options.level >= 0) world.AddSubsystem<LevelModule::LevelChoice>(options.level);
   world.LoadScene(options.startScene, LoadSceneMode::Single);
 }
 

@@ -23,6 +23,7 @@ struct GameOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool echoLog = true;
+  int level = -1;  // from 0: start on this level scene, whatever the save says
 };
 
 // Every type the content may name: the engine's and the game's.

@@ -33,6 +33,7 @@
 #include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
 #include "stack/player_stack_object.h"
+#include "stack/progress_display.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
 #include "upgrade/upgrade_trigger_controller.h"
@@ -64,6 +65,7 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<ThirdPersonModule::PlayerController>();
   types.Add<ThirdPersonModule::PlayerAnimatorController>();
   types.Add<AreaTrigger>();
+  types.Add<ProgressDisplay>();
   types.Add<StackModule::PlayerStackObject>();
   types.Add<StackModule::StackAreaController>();
   types.Add<DominoStackAreaController>();

@@ -93,6 +93,7 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   order_.clear();
   itemStart_ = 0;
   translucent_.clear();
+  sticks_.clear();
 
   for (const auto& scene : world.scenes()) {
     if (scene->hidden() || !scene->live()) continue;
@@ -100,7 +101,7 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
       for (const GameObject* root : scene->roots())
         VisitWorld(*root, Mat4::Identity(), nullptr, false);
   }
-  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false);
+  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false, false);
   if (view.hasCamera) AddWorldParticles();
   AddJoystick();
 
@@ -294,13 +295,16 @@ void FrameBuilder::AddWorldParticles() {
 
 // ---------------------------------------------------------------- screen
 
-void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
+void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas, bool hidden) {
   if (!go.activeInHierarchy()) return;
+  for (const auto* stick : go.GetComponents<JoystickModule::JoystickController>())
+    sticks_.push_back(stick);
+  // Nothing under a disabled canvas shows; the walk goes on for the sticks.
   if (const Canvas* canvas = go.GetComponent<Canvas>()) {
-    if (!canvas->enabled()) return;
+    hidden = hidden || !canvas->enabled();
     inCanvas = true;
   }
-  if (inCanvas) {
+  if (inCanvas && !hidden) {
     if (const Image* image = go.GetComponent<Image>(); image && image->enabled()) {
       const Rect r = ScreenRectOf(go);
       if (r.width > 0 && r.height > 0) {
@@ -317,7 +321,7 @@ void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
     }
     AddUiText(go);
   }
-  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas);
+  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas, hidden);
 }
 
 void FrameBuilder::AddUiText(const GameObject& go) {
@@ -335,7 +339,7 @@ void FrameBuilder::AddUiText(const GameObject& go) {
 // rim; the stick's base is as wide as the joystick's reach.
 void FrameBuilder::AddJoystick() {
   using JoystickModule::JoystickController;
-  for (const JoystickController* stick : world_->FindObjectsOfType<JoystickController>()) {
+  for (const JoystickController* stick : sticks_) {
     if (!stick->isActiveAndEnabled() || stick->touches.empty()) continue;
     const JoystickController::InputTouch& held = stick->touches.front();
     const Vec3 anchor = held.firstInputPos;

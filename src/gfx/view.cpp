@@ -15,13 +15,22 @@ Vec3 View::WorldToPixel(Vec3 world) const {
 }
 
 const Camera* MainCamera(const World& world) {
+  // The first enabled camera with a director, else the first enabled one; the walk ends at
+  // the director's, which comes early, so a level full of objects is not searched each frame.
   const Camera* first = nullptr;
-  for (Camera* camera : world.FindObjectsOfType<Camera>()) {
-    if (!camera->enabled()) continue;
-    if (camera->GetComponent<CameraDirector>()) return camera;
-    if (!first) first = camera;
-  }
-  return first;
+  const Camera* directed = nullptr;
+  world.VisitAll(false, [&](const GameObject& go) {
+    for (const Camera* camera : go.GetComponents<Camera>()) {
+      if (!camera->enabled()) continue;
+      if (camera->GetComponent<CameraDirector>()) {
+        directed = camera;
+        return false;
+      }
+      if (!first) first = camera;
+    }
+    return true;
+  });
+  return directed ? directed : first;
 }
 
 View MakeView(const World& world, int width, int height, Vec3 shake) {

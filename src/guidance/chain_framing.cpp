@@ -33,7 +33,8 @@ void ChainFraming::Awake() {
 
 float ChainFraming::ZoomFor(const std::vector<Vec3>& points) const {
   const VirtualCamera* vcam = virtualCamera.get();
-  const CameraDirector* director = world().FindObjectOfType<CameraDirector>();
+  if (!director_) director_ = world().FindObjectOfType<CameraDirector>();
+  const CameraDirector* director = director_.get();
   const Camera* camera = director ? director->GetComponent<Camera>() : nullptr;
   if (!vcam || !vcam->follow || !camera || points.empty()) return 1;
   const Input& input = world().input();
@@ -71,15 +72,22 @@ void ChainFraming::Update() {
   if (!vcam || !vcam->follow) return;
   float wanted = 1;
   const GameObject& player = *vcam->follow;
-  if (const auto* stack = player.GetComponent<StackModule::PlayerStackController>()) {
-    const auto place = FillGuide::Target(world(), *stack, player.transform().position());
+  const auto* stack = player.GetComponent<StackModule::PlayerStackController>();
+  if (auto* guide = player.GetComponent<FillGuide>(); stack && guide) {
+    const auto place = guide->Target(*stack, player.transform().position());
     if (place && place->chain) {
       std::vector<Vec3> points{player.transform().position()};
       for (const auto& square : place->chain->squares)
         if (square) points.push_back(square->transform().position());
       wanted = ZoomFor(points);
+      // On one carry to one chain the view only ever draws back: following each step's
+      // best fit pumped it in and out as the player ran, which players found dizzying.
+      if (place->chain == tripChain_) wanted = std::max(wanted, tripZoom_);
+      tripChain_ = place->chain;
+      tripZoom_ = wanted;
     }
   }
+  if (wanted == 1) tripChain_ = nullptr;
   const float dt = world().time().deltaTime;
   zoom += (wanted - zoom) * std::min(1.0f, easeRate * dt);
   vcam->followOffset = baseOffset_ * zoom;

@@ -7,15 +7,18 @@
 #include "platform/scene/ref.h"
 
 namespace Platform {
+class CameraDirector;
 class VirtualCamera;
-}
+}  // namespace Platform
+
+class DominoChainController;
 
 namespace Quillfen::Guidance {
 
 // Keeps the chain the player is filling in view: while the player carries dominoes to a chain,
 // the following camera on this object draws back along its offset, as far as maxZoom times,
 // until every slot of that chain and the player fit between the screen's bottom and the HUD.
-// It eases there and back, so the view never jumps.
+// It eases there and back, so the view never jumps, and on one carry it only draws back.
 class ChainFraming : public Platform::Reflect<ChainFraming> {
  public:
   static constexpr const char* kTypeName = "ChainFraming";
@@ -39,6 +42,10 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
 
  private:
   Platform::Vec3 baseOffset_;
+  mutable Platform::Ref<Platform::CameraDirector> director_;
+  // The chain of the carry under way and the farthest it has drawn back for it.
+  const DominoChainController* tripChain_ = nullptr;
+  float tripZoom_ = 1;
 };
 
 }  // namespace Quillfen::Guidance

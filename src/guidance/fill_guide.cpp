@@ -9,6 +9,7 @@
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "guidance/area_arrow_controller.h"
+#include "level/level_controller.h"
 #include "platform/content/fields.h"
 #include "platform/math/mathf.h"
 #include "platform/render/sprite_renderer.h"
@@ -60,21 +61,40 @@ void FillGuide::Describe(Fields<FillGuide>& f) {
       .field("stack", &FillGuide::stack);
 }
 
-std::optional<FillGuide::Place> FillGuide::Target(const World& world,
-                                                  const PlayerStackController& stack, Vec3 from) {
+bool FillGuide::FindLevel() {
+  if (level_) return true;
+  level_ = world().FindObjectOfType<LevelController>();
+  areas_.clear();
+  arrows_.clear();
+  if (!level_) return false;
+  for (StackAreaController* area : world().FindObjectsOfType<StackAreaController>(true))
+    areas_.push_back(area);
+  for (Core::AreaArrowController* arrow :
+       world().FindObjectsOfType<Core::AreaArrowController>(true))
+    if (arrow->gameObject().GetComponentInParent<DominoChainController>(true))
+      arrows_.push_back(arrow);
+  return true;
+}
+
+std::optional<FillGuide::Place> FillGuide::Target(const PlayerStackController& stack, Vec3 from) {
+  if (!FindLevel()) return std::nullopt;
   const std::vector<const DominoAsset*> carried = CarriedKinds(stack);
   std::vector<const DominoAsset*> waiting;  // kinds with an empty slot
   std::vector<Place> slots;
-  for (const DominoSlotController* slot : world.FindObjectsOfType<DominoSlotController>()) {
-    if (slot->isFull) continue;
-    const DominoAsset* kind = slot->dominoAsset.get();
-    if (!Has(waiting, kind)) waiting.push_back(kind);
-    if (Has(carried, kind))
-      slots.push_back({slot->transform().position(), slot->dominoChainController.get()});
+  for (const auto& chain : level_->dominoChainControllers) {
+    if (!chain) continue;
+    for (const auto& open : chain->openSlots()) {
+      const DominoSlotController* slot = open.get();
+      if (!slot || !slot->gameObject().activeInHierarchy()) continue;
+      const DominoAsset* kind = slot->dominoAsset.get();
+      if (!Has(waiting, kind)) waiting.push_back(kind);
+      if (Has(carried, kind)) slots.push_back({slot->transform().position(), chain.get()});
+    }
   }
   if (!carried.empty()) return Nearest(slots, from);
   std::vector<Place> areas;
-  for (const StackAreaController* area : world.FindObjectsOfType<StackAreaController>()) {
+  for (const auto& area : areas_) {
+    if (!area || !area->gameObject().activeInHierarchy()) continue;
     const auto* stamp = area->GetComponent<DominoStackAreaController>();
     if (Has(waiting, stamp ? stamp->dominoAsset.get() : nullptr))
       areas.push_back({area->transform().position()});
@@ -88,23 +108,36 @@ void FillGuide::Awake() {
 
 void FillGuide::Update() {
   if (!stack) return;
+  // Last frame's grown markers go back to their size; those still waiting grow again below.
+  for (const auto& marker : pulsing_)
+    if (marker) marker->transform().SetLocalScale(Vec3::One());
+  pulsing_.clear();
+  if (!FindLevel()) return;
   const std::vector<const DominoAsset*> carried = CarriedKinds(*stack);
   const float t = static_cast<float>(world().time().time);
   const float wave = 0.5f + 0.5f * std::sin(t * 2 * kPi / (pulsePeriod > 0 ? pulsePeriod : 1));
   const float pulse = 1 + (pulseScale - 1) * wave;
-  for (DominoSlotController* slot : world().FindObjectsOfType<DominoSlotController>()) {
-    auto* marker = slot->gameObject().GetComponentInChildren<SpriteRenderer>(true);
-    if (!marker) continue;
-    const bool waits = !slot->isFull && Has(carried, slot->dominoAsset.get());
-    marker->transform().SetLocalScale(Vec3::One() * (waits ? pulse : 1.0f));
+  if (!carried.empty()) {
+    for (const auto& chain : level_->dominoChainControllers) {
+      if (!chain) continue;
+      for (const auto& open : chain->openSlots()) {
+        const DominoSlotController* slot = open.get();
+        SpriteRenderer* marker = slot ? slot->marker() : nullptr;
+        if (!marker || !slot->gameObject().activeInHierarchy() ||
+            !Has(carried, slot->dominoAsset.get()))
+          continue;
+        marker->transform().SetLocalScale(Vec3::One() * pulse);
+        pulsing_.push_back(marker);
+      }
+    }
   }
 
-  const std::optional<Place> place = Target(world(), *stack, transform().position());
+  const std::optional<Place> place = Target(*stack, transform().position());
   if (!place) return;
   const Vec3 target = place->position;
   // The chain's arrows lead to the next place to go; the others stay over their own place.
-  for (Core::AreaArrowController* arrow : world().FindObjectsOfType<Core::AreaArrowController>()) {
-    if (!arrow->gameObject().GetComponentInParent<DominoChainController>(true)) continue;
+  for (const auto& arrow : arrows_) {
+    if (!arrow || !arrow->gameObject().activeInHierarchy()) continue;
     arrow->transform().SetPosition({target.x, arrow->transform().position().y, target.z});
   }
 }

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/content/reflect.h"
 #include "platform/math/vec.h"
 #include "platform/scene/ref.h"
 
+namespace Platform {
+class SpriteRenderer;
+}
 class DominoChainController;
+class LevelController;
+namespace Quillfen::Core {
+class AreaArrowController;
+}
 namespace Quillfen::StackModule {
 class PlayerStackController;
-}
+class StackAreaController;
+}  // namespace Quillfen::StackModule
 
 namespace Quillfen::Guidance {
 
@@ -34,12 +43,20 @@ class FillGuide : public Platform::Reflect<FillGuide> {
   // Where the player should go next from `from`: the nearest empty slot of a carried kind, or
   // with nothing carried the nearest production area of a kind with an empty slot; none when
   // no slot waits for what the player has or can fetch.
-  static std::optional<Place> Target(const Platform::World& world,
-                                     const StackModule::PlayerStackController& stack,
-                                     Platform::Vec3 from);
+  std::optional<Place> Target(const StackModule::PlayerStackController& stack, Platform::Vec3 from);
 
   void Awake() override;
   void Update() override;
+
+ private:
+  // The level's monitor, with its chains, and the production areas and chain arrows of the
+  // loaded scenes: found once a level is there, so that a frame looks only at open slots.
+  bool FindLevel();
+
+  Platform::Ref<LevelController> level_;
+  std::vector<Platform::Ref<StackModule::StackAreaController>> areas_;
+  std::vector<Platform::Ref<Core::AreaArrowController>> arrows_;
+  std::vector<Platform::Ref<Platform::SpriteRenderer>> pulsing_;  // markers grown last frame
 };
 
 }  // namespace Quillfen::Guidance

@@ -10,6 +10,7 @@
 #include "domino/domino_chain_controller.h"
 #include "guidance/area_arrow_controller.h"
 #include "level/level_check.h"
+#include "level/level_choice.h"
 #include "level/level_text.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
@@ -78,7 +79,10 @@ void LevelSelector::OnDestroy() {
 
 void LevelSelector::LoadGame() {
   SaveStore& save = world().save();
-  if (save.HasKey(Core::SaveKeys::kLevel)) {
+  if (const LevelChoice* choice = world().Get<LevelChoice>()) {
+    currentLevel = choice->index();
+    save.SetInt(Core::SaveKeys::kLevel, currentLevel);
+  } else if (save.HasKey(Core::SaveKeys::kLevel)) {
     currentLevel = Core::SaveKeys::Load(world(), Core::SaveKeys::kLevel);
   } else {
     save.SetInt(Core::SaveKeys::kLevel, currentLevel);
@@ -89,8 +93,11 @@ void LevelSelector::LoadScene() {
   OnLevelComplete.RemoveAllListeners();
   OnLevelFailed.RemoveAllListeners();
   if (levelLoaded) world().UnloadSceneAsync(activeLevel);
-  // The levels repeat from the first after the last one.
-  const int index = totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
+  // The levels repeat from the first after the last one; a chosen level is played as it is
+  // named, even a draft past the last.
+  const LevelChoice* choice = world().Get<LevelChoice>();
+  const int index =
+      (choice && !levelLoaded) || totalLevel == 0 ? currentLevel : currentLevel % totalLevel;
   world().LoadScene(LevelScenePath(index), LoadSceneMode::Additive);
 }
 

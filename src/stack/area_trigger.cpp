@@ -4,12 +4,14 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "stack/progress_display.h"
 
 using namespace Platform;
 
 void AreaTrigger::Describe(Fields<AreaTrigger>& f) {
   f.field("showProgressUI", &AreaTrigger::showProgressUI)
       .field("progressUI", &AreaTrigger::progressUI)
+      .field("progressSample", &AreaTrigger::progressSample)
       .field("fillImage", &AreaTrigger::fillImage)
       .field("iconSlot", &AreaTrigger::iconSlot)
       .field("iconForSprite", &AreaTrigger::iconForSprite)
@@ -23,8 +25,19 @@ void AreaTrigger::Awake() {
   if (fillImage) fillImage->SetFillAmount(1);
 }
 
+void AreaTrigger::MakeProgressUI() {
+  GameObject& made = world().Instantiate(*progressSample, &gameObject());
+  progressUI = &made;
+  if (const auto* parts = made.GetComponent<ProgressDisplay>()) {
+    fillImage = parts->fill;
+    iconSlot = parts->icon;
+  }
+  if (iconSlot) iconSlot->sprite = iconForSprite;
+}
+
 void AreaTrigger::OnTriggerEnter(Collider& other) {
   if (!enabled() || inArea || !other.gameObject().CompareTag("Player")) return;
+  if (showProgressUI && !progressUI && progressSample) MakeProgressUI();
   if (fillImage) fillImage->SetFillAmount(1);
   timer = 1;
   if (showProgressUI && progressUI) progressUI->SetActive(true);

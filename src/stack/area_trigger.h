@@ -21,6 +21,9 @@ class AreaTrigger : public Platform::Reflect<AreaTrigger> {
 
   bool showProgressUI = true;
   Platform::Ref<Platform::GameObject> progressUI;
+  // Without a progressUI of its own, the trigger makes one from this template (rooted in a
+  // ProgressDisplay) at the first stay: a level full of dominoes carries none it never shows.
+  Platform::Ref<Platform::GameObject> progressSample;
   Platform::Ref<Platform::Image> fillImage;
   Platform::Ref<Platform::Image> iconSlot;
   std::string iconForSprite;
@@ -38,4 +41,7 @@ class AreaTrigger : public Platform::Reflect<AreaTrigger> {
   // Entries and leaves reach the area also while it is disabled; it ignores them then.
   void OnTriggerEnter(Platform::Collider& other) override;
   void OnTriggerExit(Platform::Collider& other) override;
+
+ private:
+  void MakeProgressUI();
 };

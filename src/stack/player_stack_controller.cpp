@@ -76,7 +76,7 @@ void PlayerStackController::Update() {
   if (!stackAreaController->StackObject(obj)) return;
   obj->Stacked();
   stackedObjects.push_back(obj);
-  if (obj->stackFeedbacks) obj->stackFeedbacks->PlayFeedbacks();
+  if (obj->stackFeedbacks) obj->stackFeedbacks->PlayFeedbacksAt(obj->transform().position());
   Transform& t = obj->transform();
   obj->gameObject().SetParent(stackArea.get(), true);
   const float height = GetHeightOfObjects();
@@ -101,7 +101,7 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
       });
       if (it == stackedObjects.rend()) return;
       PlayerStackObject* obj = it->get();
-      slot->isFull = true;
+      slot->SetFull(true);
       obj->gameObject().SetParent(go.parent(), true);
       stackedObjects.erase(std::next(it).base());
       SetStackedObjectsYPos();
@@ -119,7 +119,8 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
           .SetDelay(duration - 0.02f)
           .OnComplete([landing, target] {
             if (!landing || !target) return;
-            if (landing->slotDropFeedbacks) landing->slotDropFeedbacks->PlayFeedbacks();
+            if (landing->slotDropFeedbacks)
+              landing->slotDropFeedbacks->PlayFeedbacksAt(landing->transform().position());
             landing->OnTargetPoint();
             if (auto* domino = landing->GetComponent<DominoController>()) domino->SetSlot(*target);
           });

@@ -46,21 +46,28 @@ std::string PathOf(const GameObject& go) {
   return path;
 }
 
+// The labels of every scene, the store of templates included (a pop-up is copied from one only
+// when a domino pays).
 void Collect(const World& world, std::vector<Label>& labels) {
-  for (const Text* text : world.FindObjectsOfType<Text>(true)) {
-    if (text->key.empty()) continue;
-    const Rect box = LocalRectOf(text->gameObject());
-    labels.push_back({PathOf(text->gameObject()),
-                      text->key,
-                      text->bold,
-                      static_cast<float>(text->fontSize),
-                      true,
-                      {box.width, box.height}});
+  for (const auto& scene : world.scenes()) {
+    for (const GameObject* root : scene->roots()) {
+      root->Visit(true, [&](const GameObject& go) {
+        if (const Text* text = go.GetComponent<Text>(); text && !text->key.empty()) {
+          const Rect box = LocalRectOf(go);
+          labels.push_back({PathOf(go),
+                            text->key,
+                            text->bold,
+                            static_cast<float>(text->fontSize),
+                            true,
+                            {box.width, box.height}});
+        }
+        // World labels are drawn bold, and float free of any box.
+        if (const TextMesh* text = go.GetComponent<TextMesh>(); text && !text->key.empty())
+          labels.push_back({PathOf(go), text->key, true, 1, false, {}});
+        return true;
+      });
+    }
   }
-  // World labels are drawn bold, and float free of any box.
-  for (const TextMesh* text : world.FindObjectsOfType<TextMesh>(true))
-    if (!text->key.empty())
-      labels.push_back({PathOf(text->gameObject()), text->key, true, 1, false, {}});
 }
 
 std::set<std::string> Placeholders(const std::string& entry) {

@@ -163,6 +163,24 @@ TEST_F(ContentTest, LoadsNestedObjectsTemplatesForwardReferencesAndDataAssets) {
   EXPECT_THAT(Found(), ElementsAre("Root 4", "Later 0", "Box 7", "Lid 2", "Crate 1", "Lid 2"));
 }
 
+// A component referenced by its template's path is that template's own, one for every copy.
+TEST_F(ContentTest, AComponentOfATemplateIsSharedByEveryCopyThatRefersToIt) {
+  Write("Prefabs/Bell", R"({"object": {"name": "Bell", "components": [
+    {"type": "Recorder", "speed": 9}]}})");
+  Write("Prefabs/Ringer", R"({"object": {"name": "Ringer", "components": [
+    {"type": "Recorder", "peer": "Prefabs/Bell"}]}})");
+  Write("Scenes/A", R"({"objects": [{"prefab": "Prefabs/Ringer", "name": "One"},
+                                    {"prefab": "Prefabs/Ringer", "name": "Two"}]})");
+  Load("Scenes/A");
+  ASSERT_THAT(log.Lines(), IsEmpty());
+  Recorder* bell = On("One").peer.get();
+  ASSERT_TRUE(bell);
+  EXPECT_EQ(bell->speed, 9);
+  EXPECT_EQ(On("Two").peer.get(), bell);
+  EXPECT_EQ(world.Instantiate(*world.Find("One")).GetComponent<Recorder>()->peer.get(), bell);
+  EXPECT_THAT(Found(), ElementsAre("One 0", "Two 0", "One 0")) << "the bell joins no scene";
+}
+
 TEST_F(ContentTest, TheSceneLoadedEventComesAfterCreationAndBeforeStart) {
   Write("Scenes/A", R"({"objects": [
     {"name": "Root", "components": [{"type": "Recorder"}],
@@ -308,6 +326,9 @@ TEST_F(ContentTest, BadContentIsReportedAndLeavesTheWorldPlaying) {
        "Scenes/Bad", kGauge + "holder: #Other has no Recorder"},
       {"referenced template without the needed component", gauge(R"("holder": "Prefabs/Bare")"),
        "Scenes/Bad", kGauge + "holder: Prefabs/Bare has no Recorder"},
+      {"component of a template that has none",
+       R"({"objects": [{"components": [{"type": "Recorder", "peer": "Prefabs/Bare"}]}]})",
+       "Scenes/Bad", "/objects/0/components/0/peer: Prefabs/Bare has no Recorder on its root"},
       // Depth, before it can exhaust the stack.
       {"objects nested too deep", R"({"objects": [)" + Nested(14000) + "]}", "Scenes/Bad",
        Pointer(AssetDatabase::kMaxDepth + 1) + ": expected objects nested at most 64 deep"},

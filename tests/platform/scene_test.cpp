@@ -259,6 +259,34 @@ TEST_F(SceneTest, GetComponentInChildrenSearchesDepthFirst) {
   EXPECT_EQ(NameOf(root.GetComponentInChildren<Recorder>()), "Root");
 }
 
+// Component types related as the content knows them, and one derived without a reflected type
+// of its own.
+class Shape : public Reflect<Shape> {
+ public:
+  static constexpr const char* kTypeName = "Shape";
+  static void Describe(Fields<Shape>&) {}
+};
+class Square : public Reflect<Square, Shape> {
+ public:
+  static constexpr const char* kTypeName = "Square";
+  static void Describe(Fields<Square>&) {}
+};
+class TiltedSquare : public Square {};
+
+TEST_F(SceneTest, GetComponentFindsATypeByItselfAndByEachTypeItDerivesFrom) {
+  GameObject& go = world.CreateObject("Go");
+  Recorder& recorder = go.AddComponent<Recorder>();
+  Square& square = go.AddComponent<Square>();
+  TiltedSquare& tilted = go.AddComponent<TiltedSquare>();
+  EXPECT_EQ(go.GetComponent<Recorder>(), &recorder);
+  EXPECT_EQ(go.GetComponent<Shape>(), &square);
+  EXPECT_EQ(go.GetComponent<TiltedSquare>(), &tilted);
+  EXPECT_THAT(go.GetComponents<Shape>(), ElementsAre(&square, &tilted));
+  EXPECT_THAT(go.GetComponents<Square>(), ElementsAre(&square, &tilted));
+  EXPECT_THAT(go.GetComponents<Component>(), ElementsAre(&recorder, &square, &tilted));
+  EXPECT_EQ(world.CreateObject("Bare").GetComponent<Shape>(), nullptr);
+}
+
 TEST_F(SceneTest, GetComponentInParentFindsTheNearest) {
   GameObject& top = Make("Top").gameObject();
   GameObject& middle = world.CreateObject("Middle", &top);

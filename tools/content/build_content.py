@@ -1,17 +1,30 @@
 #!/usr/bin/env python3
 """Writes the game's scenes and templates under assets/ from the layouts below.
 
-Run it after changing a layout: python3 tools/content/build_content.py
-The JSON it writes is committed, so the game itself never needs Python.
+Run it after changing a layout, once the game is built (scripts/build release):
+    python3 tools/content/build_content.py
+Where a chain lays its slots along its curve, and where a picture's pixels stand as dominoes,
+is the game's own sum: the script asks the game's level_layout tool for it.
+--check writes everything into a scratch folder instead and fails when it differs from the
+committed files. The JSON it writes is committed, so the game itself never needs Python.
 """
+import argparse
+import filecmp
 import json
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ASSETS = os.path.join(SOURCE, "assets")
+ROOT = ASSETS  # where the files are written; a scratch folder under --check
+DRAFTS_ROOT = os.path.join(SOURCE, "tests", "levels")  # where the draft levels are written
+LAYOUT_TOOL = os.path.join(SOURCE, "build", "release", "bin", "level_layout")
 
 DOMINO_HEIGHT = 1.0
 DOMINO_WIDTH = 0.5
@@ -25,7 +38,7 @@ PLAYER_CAMERA_PITCH = 55
 
 def layer_index(name):
     """The index of a named layer in the project settings (which this script does not write)."""
-    with open(os.path.join(ROOT, "ProjectSettings.json")) as f:
+    with open(os.path.join(ASSETS, "ProjectSettings.json")) as f:
         layers = json.load(f)["layers"]
     return next(int(i) for i, n in layers.items() if n == name)
 
@@ -35,12 +48,20 @@ def only_layer(name):
     return ~(1 << layer_index(name))
 
 
-def write(path, doc):
-    full = os.path.join(ROOT, path + ".json")
+def write_json(full, doc):
+    """Writes doc to the file at `full`, unless the file already holds just that."""
+    text = json.dumps(doc, indent=1) + "\n"
+    if os.path.exists(full):
+        with open(full) as f:
+            if f.read() == text:
+                return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(text)
+
+
+def write(path, doc):
+    write_json(os.path.join(ROOT, path + ".json"), doc)
 
 
 def obj(name, components=(), children=(), position=None, rotation=None, scale=None, **extra):
@@ -129,35 +150,49 @@ def domino_template():
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,
            localEulerAnglesForStackArea=[90, 0, 0], localPositionForStackArea=[0, 0, 0],
            stackHeightArea=0.14, sizeArea=1, animationDuration=0.3, jumpPower=1, animationEase="OutCirc",
-           stackFeedbacks="#Domino/Feedbacks/Stack", slotDropFeedbacks="#Domino/Feedbacks/SlotDrop"),
-         c("AreaTrigger", progressUI="#Domino/Progress", fillImage="#Domino/Progress/Fill",
-           iconSlot="#Domino/Progress/Icon", iconForSprite="Hand"),
-         c("DominoController", dropFeedbacks="#Domino/Feedbacks/Drop")],
+           stackFeedbacks="Prefabs/Feedbacks/DominoStack", slotDropFeedbacks="Prefabs/Feedbacks/DominoSlotDrop"),
+         c("AreaTrigger", progressSample="Prefabs/DwellRing", iconForSprite="Hand"),
+         c("DominoController", dropFeedbacks="Prefabs/Feedbacks/DominoDrop", popUp="Prefabs/PopUp")],
         [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
                       c("Outline", color=[1, 1, 1, 1], width=3)],
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
-             position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02)),
-         # A warning around the domino's foot while a stay is counted: the white ring runs
-         # down over the second and the red one under it shows through as it does.
-         obj("Progress", [],
-             [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
-              obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
-                  scale=1.2),
-              obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
-             position=(0, 0.03, 0), rotation=(90, 0, 0), active=False),
-         obj("PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
-                         easeSettings="OutQuad", text="#Domino/PopUp"),
-                       c("TextMesh", key="popup.coins", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
-             position=(0, h + 0.3, 0), active=False),
-         obj("Feedbacks", [], [
-             obj("Stack", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "pick"},
-                                                          {"kind": "Haptic", "name": "light"}])]),
-             obj("SlotDrop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "place"},
-                                                             {"kind": "Particles", "name": "dust"}])]),
-             obj("Drop", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "clack"},
-                                                         {"kind": "Haptic", "name": "light"}])])])],
+             position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02))],
         layer="Domino")}
+
+
+# What a domino shows and plays only now and then lives in templates of its own: the dwell ring
+# and the "+1" are copied onto a domino when it needs them, and every domino shares one player
+# of each of its sounds, so a standing domino is three small objects.
+def dwell_ring_template():
+    # A warning around the domino's foot while a stay is counted: the white ring runs
+    # down over the second and the red one under it shows through as it does.
+    return {"object": obj(
+        "Progress", [c("ProgressDisplay", fill="#Progress/Fill", icon="#Progress/Icon")],
+        [obj("Warning", [image([0.95, 0.15, 0.1, 0.95], "Ring")], scale=1.2),
+         obj("Fill", [image([1, 1, 1, 0.95], "Ring", fillMethod="Radial")], position=(0, 0, -0.005),
+             scale=1.2),
+         obj("Icon", [image([0.95, 0.15, 0.1, 1], "")], position=(0, 0.45, -0.01), scale=0.3)],
+        position=(0, 0.03, 0), rotation=(90, 0, 0), active=False)}
+
+
+def pop_up_template():
+    return {"object": obj(
+        "PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
+                    easeSettings="OutQuad", text="#PopUp"),
+                  c("TextMesh", key="popup.coins", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
+        position=(0, DOMINO_HEIGHT + 0.3, 0), active=False)}
+
+
+DOMINO_FEEDBACKS = {
+    "DominoStack": [{"kind": "Sound", "name": "pick"}, {"kind": "Haptic", "name": "light"}],
+    "DominoSlotDrop": [{"kind": "Sound", "name": "place"}, {"kind": "Particles", "name": "dust"}],
+    "DominoDrop": [{"kind": "Sound", "name": "clack"}, {"kind": "Haptic", "name": "light"}],
+}
+
+
+def feedback_template(name):
+    return {"object": obj(name, [c("FeedbackPlayer", feedbacks=DOMINO_FEEDBACKS[name])])}
 
 
 def slot_template():
@@ -487,42 +522,26 @@ def bezier(points):
     return out
 
 
-def eval_spline(pts, progress):
-    n = len(pts)
-    s = (n - 1) * progress
-    k = min(max(math.ceil(s), 0), n - 1)
-    j = max(k - 1, 0)
-    t = math.fmod(s, 1.0)
-    if (k == n - 1 and progress >= 1) or (t == 0 and s > 0):
-        t = 1
-    p0 = pts[j]["position"]; r0 = pts[j]["rightTangent"]
-    p3 = pts[k]["position"]; l3 = pts[k]["leftTangent"]
-    c0 = (p0[0], p0[1]); c1 = (p0[0] + r0[0], p0[1] + r0[1])
-    c3 = (p3[0], p3[1]); c2 = (p3[0] + l3[0], p3[1] + l3[1])
-    u = 1 - t
-    bx = c0[0] * u ** 3 + 3 * c1[0] * u * u * t + 3 * c2[0] * u * t * t + c3[0] * t ** 3
-    by = c0[1] * u ** 3 + 3 * c1[1] * u * u * t + 3 * c2[1] * u * t * t + c3[1] * t ** 3
-    return (bx, by)
-
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
+def ask_layout(request):
+    """The game's answer about where it lays out the request's chains and pictures."""
+    if not os.path.exists(LAYOUT_TOOL):
+        raise SystemExit(f"{LAYOUT_TOOL} is missing: build the game first (scripts/build release)")
+    run = subprocess.run([LAYOUT_TOOL], input=json.dumps(request), capture_output=True, text=True)
+    if run.returncode != 0:
+        raise SystemExit(f"level_layout failed: {run.stderr.strip()}")
+    return json.loads(run.stdout)
 
 
 def sample_places(pts, step=STEP):
-    """The chain's own sampling, to know where its slots will be."""
-    places = []
-    last = (0.0, 0.0)
-    q = 0.0
-    p = 0.0
-    while p < 1:
-        p = f32(p + f32(0.001))
-        x = eval_spline(pts, p)
-        if math.dist(last, x) >= step:
-            places.append((x, eval_spline(pts, q)))
-            last = x
-            q = p
-    return places
+    """Where the chain lays its slots along the spline points, as offsets (x, z) from its origin."""
+    return [tuple(p) for p in ask_layout({"chains": [{"points": pts, "step": step}]})["chains"][0]]
+
+
+def curve(pts, kind):
+    """The chain's curve. The chain reads the spline's x and y as the ground's x and z; turned
+    onto the ground, its drawing lies where the chain lays its slots."""
+    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+               position=(0, 0.03, 0), rotation=(90, 0, 0))
 
 
 class Chain:
@@ -551,7 +570,7 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
     pts = bezier(points)
     places = sample_places(pts)
     ox, oz = origin[0], origin[2]
-    world = [(ox + x, oz + z) for (x, z), _ in places]
+    world = [(ox + x, oz + z) for x, z in places]
     hand = []
     if trigger_after and places:
         ex, ez = world[-1]
@@ -563,14 +582,12 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
         # Stored relative to the chain, like everything under it.
         hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
         world.append(at)
-    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
     # Low over the empty slot the player is led to.
     children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]),
                        lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=True, dominoAsset=f"Dominoes/{kind}",
-                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
-                            c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
                      children, position=origin), kind, world)
 
 
@@ -615,12 +632,10 @@ def hand_chain(name, kind, path, arrow_count=0):
     hand[-1]["name"] = "Trigger"
     pts = bezier(path)
     mid = path[len(path) // 2]
-    children = [obj("Curve"), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
     children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]), lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
-                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot"),
-                            c("SpriteShape", points=pts),
-                            c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+                              dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
                      children), kind, places)
 
 
@@ -672,13 +687,16 @@ def png(path, width, height, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
 
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
     full = os.path.join(ROOT, path)
+    if os.path.exists(full):
+        with open(full, "rb") as f:
+            if f.read() == data:
+                return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
+        f.write(data)
 
 
 def picture(sprite, size, dots, line):
@@ -702,9 +720,10 @@ def picture(sprite, size, dots, line):
 
 
 def field_spots(dots, ppu, size):
-    """Where the tool stands a domino for each white pixel of a `size` square picture:
-    x / ppu - (size div 2) / ppu, and likewise for z; the picture's centre is the world origin."""
-    return [(x / ppu - (size // 2) / ppu, y / ppu - (size // 2) / ppu) for x, y in dots]
+    """Where the tool stands a domino for each white pixel of a `size` square picture, from
+    the tool's object."""
+    picture = {"width": size, "height": size, "pixelsPerUnit": ppu, "pixels": [list(d) for d in dots]}
+    return [tuple(p) for p in ask_layout({"pictures": [picture]})["pictures"][0]]
 
 
 def field(name, sprite, dots, size, ppu=100):
@@ -786,46 +805,6 @@ def frame_camera(points, pitch=56, fov=55, aspect=PORTRAIT, margin=1.0, band=FIN
     return (round(cam[0], 2), round(cam[1], 2), round(cam[2], 2)), (pitch, 0, 0)
 
 
-PLAYER_START = (0, -7)  # where the main scene's player stands at every level start
-
-
-def check(name, size, chains, stands, fields=()):
-    """Faults a player would meet: slots too close to a wall, to another chain or to another
-    stretch of their own, to where the player stands still or starts; areas that overlap or
-    stand outside the walls; picture dominoes next to an area."""
-    problems = []
-    hw, hd = size[0] / 2, size[1] / 2
-    for i, ch in enumerate(chains):
-        for k, p in enumerate(ch.places):
-            if abs(p[0]) > hw - 0.9 or abs(p[1]) > hd - 0.9:
-                problems.append(f"{ch.node['name']}: slot {p} is too close to a wall")
-            for other in chains[i + 1:]:
-                for q in other.places:
-                    if math.dist(p, q) < 1.2:
-                        problems.append(f"{ch.node['name']} and {other.node['name']} meet at {p}")
-            for label, (x, z), half in stands:
-                if abs(p[0] - x) < half + 1.2 and abs(p[1] - z) < half + 1.2:
-                    problems.append(f"{ch.node['name']}: slot {p} is too close to {label}")
-            for q in ch.places[k + 5:]:
-                if math.dist(p, q) < 1.5:
-                    problems.append(f"{ch.node['name']} passes too close to itself at {p}")
-            if math.dist(p, PLAYER_START) < 1.6:
-                problems.append(f"{ch.node['name']}: slot {p} is where the player starts")
-    for i, (label, (x, z), half) in enumerate(stands):
-        if abs(x) > hw - half - 0.3 or abs(z) > hd - half - 0.3:
-            problems.append(f"{label} is outside the walls")
-        for label2, (x2, z2), half2 in stands[i + 1:]:
-            if abs(x - x2) < half + half2 + 1.0 and abs(z - z2) < half + half2 + 1.0:
-                problems.append(f"{label} and {label2} overlap")
-    for dots in fields:
-        for p in dots:
-            for label, (x, z), half in stands:
-                if abs(p[0] - x) < half + 1.0 and abs(p[1] - z) < half + 1.0:
-                    problems.append(f"picture domino {p} is too close to {label}")
-    if problems:
-        raise SystemExit(f"{name}:\n  " + "\n  ".join(sorted(set(problems))))
-
-
 def stands_of(nodes):
     """Where the player stands still: the areas, as (name, (x, z), half size), each as large as
     its trigger volume or its drawn pad, whichever is larger."""
@@ -851,8 +830,8 @@ def onboarding(area, chain):
 def level(name, size, chains, others, fields=()):
     """A level scene: ground and walls, the monitor, the finale's camera framing every chain,
     area and picture domino, its TOPPLE! button and the onboarding."""
+    # Whether the player can play it is --validate's to say: it checks the scene the game loads.
     stands = stands_of(others)
-    check(name, size, chains, stands, [dots for _, dots in fields])
     seen = [p for ch in chains for p in ch.places]
     seen += [(x + dx, z + dz) for _, (x, z), half in stands for dx in (-half, half) for dz in (-half, half)]
     seen += [p for _, dots in fields for p in dots]
@@ -945,6 +924,18 @@ def level4():
     ])
 
 
+def level8():
+    """A red hook and a green wave."""
+    red = curve_chain("ChainRed", "Red", [(-6, -3), (-4, 1), (-6.5, 4.5), (-4, 8), (-1, 9.5)])
+    green = curve_chain("ChainGreen", "Green", [(3, -3.5), (6, -1.5), (3.5, 1.5), (6.5, 4.5), (4, 8)])
+    return level("level 8", (18, 26), [red, green], [
+        area("AreaRed", (-6, 0, -9.5), "Red", capacity=25, production=1.0),
+        area("AreaGreen", (6, 0, -9.5), "Green", capacity=25, production=1.0),
+        upgrade_area("UpgradeArea", (-1.7, 0, -11.3)),
+        trash_area("TrashArea", (2.0, 0, -11.3)),
+    ])
+
+
 def arc_dots(size, radius, a0, a1, first_gap, shrink):
     """Whole pixels along an arc of the picture (centre in the middle, radius in pixels, angles in
     degrees, counter-clockwise), each nearer its successor than its predecessor, so that each
@@ -971,24 +962,6 @@ def arc_dots(size, radius, a0, a1, first_gap, shrink):
         gap -= shrink
 
 
-def topple_path(spots, start_hitter, end_next):
-    """Checks that a topple entering the picture's dominoes (in drawing order) from `start_hitter`
-    runs through all of them and on into `end_next`. Each faces its nearest neighbour (the gaps
-    shrink along the drawing, so there are no ties), falls away from its hitter along that facing,
-    and must sweep into the next one."""
-    path = [start_hitter] + spots + [end_next]
-    for i in range(1, len(path) - 1):
-        prev, cur, nxt = path[i - 1], path[i], path[i + 1]
-        near = min((q for q in spots if q != cur), key=lambda q: math.dist(cur, q))
-        f = (near[0] - cur[0], near[1] - cur[1])
-        if (prev[0] - cur[0]) * f[0] + (prev[1] - cur[1]) * f[1] > 0:
-            f = (-f[0], -f[1])
-        d = (nxt[0] - cur[0], nxt[1] - cur[1])
-        cos = (f[0] * d[0] + f[1] * d[1]) / (math.hypot(*f) * math.hypot(*d))
-        if math.hypot(*d) > 0.95 or cos < math.cos(math.radians(25)):
-            raise SystemExit(f"the picture's topple stops at {cur}")
-
-
 def lead_chain(name, kind, at, way, points, **kw):
     """A chain that starts right beside a picture domino at `at`: its first slot stands 0.8 from it
     on the side `way` points to, facing it, and the curve leaves that way through `points`."""
@@ -1008,7 +981,6 @@ def level5():
                      [(4.5, -4.5), (7, -3.5), (8, -0.5), (7.5, 2.5)])
     blue = lead_chain("ChainBlue", "Blue", spots[-1], (spots[-1][0] - spots[-2][0], spots[-1][1] - spots[-2][1]),
                       [(-4.5, -4.5), (-7, -3.8), (-8.5, -0.5), (-8, 3.5), (-6, 7), (-2.5, 9), (2, 9.5), (6.5, 8)])
-    topple_path(spots, red.places[0], blue.places[0])
     green = curve_chain("ChainGreen", "Green", [(9.5, -7.5), (9.5, -4), (10, -1)])
     return level("level 5", (22, 30), [red, blue, green], [
         area("AreaRed", (6.5, 0, -9.5), "Red", capacity=20, production=1.5),
@@ -1054,18 +1026,100 @@ def level7():
     ])
 
 
-def main():
+# The game's levels, in the order it plays them.
+LEVELS = [level0, level1, level2, level3, level4, level5, level6, level7]
+# Levels being made, by the scene index they are played at: outside the game's round, kept
+# under tests/levels/ (see docs/LEVELS.md).
+DRAFTS = {8: level8}
+
+
+def build(only=None):
+    """Writes the templates, the scenes and the levels; only the level of that index if given."""
     write("Prefabs/Domino", domino_template())
+    write("Prefabs/DwellRing", dwell_ring_template())
+    write("Prefabs/PopUp", pop_up_template())
+    for name in DOMINO_FEEDBACKS:
+        write(f"Prefabs/Feedbacks/{name}", feedback_template(name))
     write("Prefabs/Slot", slot_template())
     write("Prefabs/Splash", splash_template())
     write("Prefabs/Player", player_template())
-    builders = [level0, level1, level2, level3, level4, level5, level6, level7]
-    for i, build in enumerate(builders):
-        doc, slots = build()
+    for i, make in enumerate(LEVELS):
+        if only is not None and i != only:
+            continue
+        doc, slots = make()
         write(f"Scenes/Levels/{i}", doc)
         print(f"Scenes/Levels/{i}: {slots} slots", file=sys.stderr)
+    for i, make in sorted(DRAFTS.items()):
+        if only is not None and i != only:
+            continue
+        doc, slots = make()
+        write_json(os.path.join(DRAFTS_ROOT, f"{i}.json"), doc)
+        print(f"draft Scenes/Levels/{i}: {slots} slots", file=sys.stderr)
     write("Scenes/Start", start_scene())
-    write("Scenes/Main", main_scene(len(builders)))
+    write("Scenes/Main", main_scene(len(LEVELS)))
+
+
+def stale_files(made_root, committed_root):
+    """The files under made_root that differ from (or are missing in) committed_root."""
+    stale = []
+    for folder, _, files in os.walk(made_root):
+        for name in files:
+            made = os.path.join(folder, name)
+            rel = os.path.relpath(made, made_root)
+            committed = os.path.join(committed_root, rel)
+            if not os.path.exists(committed) or not filecmp.cmp(made, committed, shallow=False):
+                stale.append(rel)
+    return stale
+
+
+def main():
+    global ROOT, DRAFTS_ROOT, LAYOUT_TOOL
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="fail when the committed files differ from what the script writes")
+    parser.add_argument("--out", metavar="DIR",
+                        help="write a whole content folder there instead, the drafts among the "
+                             "levels, for dominoes --assets DIR")
+    parser.add_argument("--only", metavar="N", type=int,
+                        help="with --out: write the level of index N alone (and the templates), "
+                             "which is quicker")
+    parser.add_argument("--layout", default=LAYOUT_TOOL, help="the game's level_layout tool")
+    args = parser.parse_args()
+    if args.only is not None and not args.out:
+        parser.error("--only goes with --out: the committed content is written whole")
+    LAYOUT_TOOL = args.layout
+    if args.out:
+        # The files the script does not write come from assets/. Only what differs is copied,
+        # and write() leaves alone what it would not change, so a game watching the folder
+        # sees the files that did change, once.
+        for folder, _, files in os.walk(ASSETS):
+            for name in files:
+                source = os.path.join(folder, name)
+                target = os.path.join(args.out, os.path.relpath(source, ASSETS))
+                if not os.path.exists(target) or not filecmp.cmp(source, target, shallow=False):
+                    os.makedirs(os.path.dirname(target), exist_ok=True)
+                    shutil.copy2(source, target)
+        ROOT = args.out
+        DRAFTS_ROOT = os.path.join(args.out, "Scenes", "Levels")
+        build(args.only)
+        return
+    if not args.check:
+        build()
+        return
+    scratch = tempfile.mkdtemp(prefix="dominoes-content.")
+    try:
+        ROOT = os.path.join(scratch, "assets")
+        DRAFTS_ROOT = os.path.join(scratch, "drafts")
+        build()
+        stale = ["assets/" + f for f in stale_files(ROOT, ASSETS)]
+        if os.path.isdir(DRAFTS_ROOT):
+            stale += ["tests/levels/" + f for f in stale_files(DRAFTS_ROOT, os.path.join(SOURCE, "tests", "levels"))]
+        if stale:
+            raise SystemExit("these differ from what tools/content/build_content.py writes; rerun it:\n  "
+                             + "\n  ".join(sorted(stale)))
+        print("assets/ and tests/levels/ are what tools/content/build_content.py writes", file=sys.stderr)
+    finally:
+        shutil.rmtree(scratch)
 
 
 if __name__ == "__main__":

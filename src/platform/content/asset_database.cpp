@@ -138,6 +138,15 @@ json AssetDatabase::ReadJson(const std::string& path) const {
   return std::move(*doc);
 }
 
+json AssetDatabase::ReadReferenced(const std::string& path, const LoadContext& from,
+                                   const std::string& at, const char* kind) const {
+  // A file that is not there is the fault of the entry that names it, so that entry is the
+  // place the message gives; faults inside a file that is there are that file's.
+  if (!at.empty() && !std::ifstream(FileOf(path), std::ios::binary))
+    from.Fail(at, fmt::format("no {} {}: {} cannot be read", kind, path, FileOf(path)));
+  return ReadJson(path);
+}
+
 GameObject& AssetDatabase::Template(const std::string& path, LoadContext& from,
                                     const std::string& at) {
   CheckPath(path, &from, at);
@@ -145,7 +154,7 @@ GameObject& AssetDatabase::Template(const std::string& path, LoadContext& from,
   if (it != templates_.end() && it->second) return *it->second;
   if (loading_.count(path)) from.Fail(at, "the template " + path + " contains itself");
   LoadingMark mark(loading_, path);
-  const json doc = ReadJson(path);
+  const json doc = ReadReferenced(path, from, at, "template");
   LoadContext ctx(world_, *this, FileOf(path));
   if (!doc.is_object() || !doc.contains("object")) ctx.Fail("", "expected {\"object\": {...}}");
   Scene& store = TemplateScene();
@@ -179,7 +188,7 @@ DataAsset& AssetDatabase::Asset(const std::string& path, LoadContext& from, cons
   if (it != assets_.end()) return *it->second;
   if (loading_.count(path)) from.Fail(at, "the asset " + path + " refers to itself");
   LoadingMark mark(loading_, path);
-  const json doc = ReadJson(path);
+  const json doc = ReadReferenced(path, from, at, "asset");
   LoadContext ctx(world_, *this, FileOf(path));
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
     ctx.Fail("", "expected {\"type\": ..., fields}");

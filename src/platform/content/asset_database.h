@@ -74,6 +74,9 @@ class AssetDatabase : public Subsystem {
 
  private:
   void CheckPath(const std::string& path, LoadContext* from, const std::string& at) const;
+  // The file of a template or asset that the entry at `at` of `from` refers to.
+  nlohmann::json ReadReferenced(const std::string& path, const LoadContext& from,
+                                const std::string& at, const char* kind) const;
   DataAsset* LoadAssetOrNull(const std::string& path, std::string* error);
   // `inherited`: the components of a template copy that no entry has overridden yet.
   void LoadComponent(GameObject& go, const nlohmann::json& j, LoadContext& ctx,

@@ -224,7 +224,9 @@ struct Codec<Ref<GameObject>> {
   }
 };
 
-// A component on a referenced scene object, or a data asset by path.
+// A component on a referenced scene object, or a data asset by path. A template
+// path ("Prefabs/Feedbacks/Pick") names the component on that template's root:
+// every copy of the referring object shares it.
 template <class T>
 struct Codec<Ref<T>,
              std::enable_if_t<std::is_base_of_v<Component, T> || std::is_base_of_v<DataAsset, T>>> {
@@ -241,8 +243,13 @@ struct Codec<Ref<T>,
       if (!typed)
         ctx.Fail(at, path + " is a " + asset.Type().name + ", expected a " + T::kTypeName);
       v = typed;
+    } else if (path.empty()) {
+      ctx.Fail(at, "expected a reference \"#Root/Child\" or a template path");
+    } else if (path[0] != '#') {
+      T* c = ctx.assets().Template(path, ctx, at).template GetComponent<T>();
+      if (!c) ctx.Fail(at, path + " has no " + T::kTypeName + " on its root");
+      v = c;
     } else {
-      if (path.empty() || path[0] != '#') ctx.Fail(at, "expected a reference \"#Root/Child\"");
       ctx.Defer([&v, path, at, &ctx] {
         GameObject* go = ctx.ResolvePath(path, at);
         T* c = go->GetComponent<T>();

@@ -38,9 +38,11 @@ void FeedbackPlayer::Describe(Fields<FeedbackPlayer>& f) {
       .method("PlayFeedbacks", &FeedbackPlayer::PlayFeedbacks);
 }
 
-void FeedbackPlayer::PlayFeedbacks() {
+void FeedbackPlayer::PlayFeedbacks() { PlayFeedbacksAt(transform().position()); }
+
+void FeedbackPlayer::PlayFeedbacksAt(Vec3 position) {
   if (FeedbackLog* log = world().Get<FeedbackLog>())
-    log->Record({world().time().time, transform().position(), this, feedbacks});
+    log->Record({world().time().time, position, this, feedbacks});
 }
 
 }  // namespace Platform

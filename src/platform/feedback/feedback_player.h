@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/content/reflect.h"
+#include "platform/math/vec.h"
 
 namespace Platform {
 
@@ -42,6 +43,8 @@ class FeedbackPlayer : public Reflect<FeedbackPlayer> {
   std::vector<Feedback> feedbacks;
 
   void PlayFeedbacks();
+  // Played where something else is: one player shared by many objects (a template's, say).
+  void PlayFeedbacksAt(Vec3 position);
 };
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/content/reflect.h"
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
 
@@ -61,17 +62,28 @@ class GameObject final : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // The component as a T, or null. A type reflected as itself is told by its reflected type
+  // (a few pointers): the drawing asks a level's every object for a dozen types each frame,
+  // where a dynamic_cast each would cost more than the rest of the frame.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (requires { typename T::ReflectedBase; }) {
+      if constexpr (std::is_base_of_v<Reflect<T, typename T::ReflectedBase>, T>)
+        return c->Type().IsA(TypeOf<T>()) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+  }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first.

@@ -11,9 +11,12 @@
 #include "platform/math/mathf.h"
 #include "platform/render/sprite_shape.h"
 #include "platform/render/text_mesh.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
+#include "stack/area_trigger.h"
 #include "stack/player_stack_object.h"
+#include "stack/progress_display.h"
 
 using namespace Platform;
 using Quillfen::Core::GameController;
@@ -30,11 +33,12 @@ TEST_F(DominoTest, ADominoToppledDuringPlayPaysOnlyAfterItsPopUpHasRisen) {
   BootToLevel({{"onboardstep", 5}});
   SetDominoes(1);
   DominoController* domino = chain().dominos.front().get();
-  auto* popup =
-      domino->gameObject().GetComponentInChildren<Quillfen::Core::OnePointController>(true);
-  Ref<GameObject> shown(&popup->gameObject());
+  EXPECT_FALSE(Find<Quillfen::Core::OnePointController>(true)) << "made only when one falls";
   domino->DropDomino({0, 0, -20}, 0.3f);
-  EXPECT_TRUE(shown->activeSelf());
+  auto* popup = Find<Quillfen::Core::OnePointController>();
+  ASSERT_TRUE(popup);
+  Ref<GameObject> shown(&popup->gameObject());
+  EXPECT_TRUE(Approx(shown->transform().position(), domino->transform().position()));
   EXPECT_EQ(shown->parent(), nullptr);
   EXPECT_EQ(popup->text->text, "+1");
   EXPECT_EQ(GameController::instance->HardCurrency(), 0);
@@ -111,16 +115,32 @@ TEST_F(DominoTest, APushedDominoLeansThenFallsAwayFromThePlayerAndStandsBackWhen
   const Vec3 upright = d->transform().eulerAngles();
   // Just behind it, within its dwell volume (its forward points back along the chain).
   const Vec3 beside = at - d->transform().forward() * 0.4f;
+  AreaTrigger& dwell = *d->areaTrigger;
+  EXPECT_FALSE(dwell.progressUI) << "a standing domino carries no ring until it is pushed";
   player.transform().SetPosition(beside);
   Seconds(0.5f);
   EXPECT_FALSE(d->isBroken);
   EXPECT_GT(DeltaAngle(upright.x, d->transform().eulerAngles().x), 3.0f);
+  // The ring at its foot runs down over the stay.
+  const Ref<GameObject> ring = dwell.progressUI;
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(ring->parent(), &d->gameObject());
+  EXPECT_TRUE(ring->activeInHierarchy());
+  ASSERT_TRUE(dwell.fillImage);
+  EXPECT_EQ(dwell.fillImage->gameObject().parent(), ring.get());
+  EXPECT_NEAR(dwell.fillImage->fillAmount(), 0.5f, 0.05f);
+  EXPECT_EQ(dwell.iconSlot->sprite, "Hand");
   player.transform().SetPosition({-5, 0, -8});
   Seconds(1);
   EXPECT_LT(std::abs(DeltaAngle(upright.x, d->transform().eulerAngles().x)), 0.5f);
   EXPECT_TRUE(Approx(d->transform().position(), at));
+  EXPECT_FALSE(ring->activeSelf());
 
   player.transform().SetPosition(beside);
+  Frames(2);
+  EXPECT_EQ(dwell.progressUI, ring) << "the next stay shows the same ring";
+  EXPECT_TRUE(ring->activeSelf());
+  EXPECT_EQ(d->gameObject().GetComponentsInChildren<ProgressDisplay>(true).size(), 1u);
   Seconds(1.2f);
   EXPECT_TRUE(d->isBroken);
   Seconds(1);
@@ -147,7 +167,7 @@ TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurv
 
   Frames(3);
   EXPECT_EQ(generated->childCount(), 2 * slots);  // no change, no new layout
-  auto* spline = chain.gameObject().GetComponent<SpriteShape>();
+  auto* spline = chain.gameObject().GetComponentInChildren<SpriteShape>(true);
   spline->points.back().position.y += 3;
   Frames(1);
   EXPECT_GT(chain.slotCount(), slots);
@@ -176,4 +196,47 @@ TEST_F(DominoTest, AChainReportsFallingAndFallenDominoesUntilTheyEndOrGo) {
   red.ResetDomino(0);
   EXPECT_FALSE(red.anyBrokenDomino());
   EXPECT_EQ(std::count(red.dominos.begin(), red.dominos.end(), first), 0);
+}
+
+// The chain keeps its claimed count and open slots as its slots fill, open again and go; what
+// it answers must agree with the slots themselves at every turn.
+TEST_F(DominoTest, AChainsSlotCountsFollowItsSlotsAsTheyFillOpenAgainAndGo) {
+  BootToLevel({{"onboardstep", 5}});
+  DominoChainController& red = chain();
+  auto agrees = [&](const char* when) {
+    std::vector<const DominoSlotController*> open;
+    int full = 0;
+    for (const auto& square : red.squares) {
+      if (!square) continue;
+      const auto* slot = square->GetComponent<DominoSlotController>();
+      if (slot->isFull) {
+        ++full;
+      } else {
+        open.push_back(slot);
+      }
+    }
+    std::vector<const DominoSlotController*> listed;
+    for (const auto& slot : red.openSlots()) listed.push_back(slot.get());
+    std::sort(open.begin(), open.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(red.claimedSlotCount(), full) << when;
+    EXPECT_EQ(listed, open) << when;
+  };
+  ASSERT_EQ(red.claimedSlotCount(), 0);
+  agrees("empty");
+  SetDominoes(5);
+  EXPECT_EQ(red.claimedSlotCount(), 5);
+  agrees("five set");
+  red.dominos[1]->DropDomino({0, 0, -20}, 0.2f);
+  red.dominos[3]->DropDomino({0, 0, -20}, 0.2f);
+  Seconds(3);  // the fallen ones are cleared and their slots open again
+  EXPECT_LT(red.claimedSlotCount(), 5);
+  agrees("knocked over and cleared");
+  SetDominoes(2);
+  agrees("two more set");
+  ASSERT_TRUE(red.squares[0]->GetComponent<DominoSlotController>()->isFull);
+  ASSERT_FALSE(red.squares[9]->GetComponent<DominoSlotController>()->isFull);
+  world().DestroyImmediate(*red.squares[0]);
+  world().DestroyImmediate(*red.squares[9]);
+  agrees("a full and an open slot destroyed");
 }

@@ -44,7 +44,7 @@ class FillGuideTest : public GameFixture {
     return n;
   }
   std::optional<Vec3> Target() {
-    const auto place = FillGuide::Target(world(), stack(), player().transform().position());
+    const auto place = Find<FillGuide>()->Target(stack(), player().transform().position());
     return place ? std::optional<Vec3>(place->position) : std::nullopt;
   }
   // The open slot nearest the player whose chain is `chain`.
@@ -107,7 +107,7 @@ TEST_F(FillGuideTest, TheWayLeadsToAnAreaEmptyHandedAndToTheNearestEmptySlotOfWh
   // That slot claimed, the next nearest.
   const Vec3 first = *Target();
   for (DominoSlotController* slot : world().FindObjectsOfType<DominoSlotController>())
-    if (SameSpot(slot->transform().position(), first)) slot->isFull = true;
+    if (SameSpot(slot->transform().position(), first)) slot->SetFull(true);
   EXPECT_FALSE(SameSpot(Target(), first));
   EXPECT_TRUE(SameSpot(Target(), NearestOpenSlot("ChainRed")));
   SetDominoes(1 << 20, "ChainRed");

@@ -123,13 +123,16 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
        "", "", level, "/: expected a level with at least one slot to fill"},
       {"spline of one point", level,
        [](json& j) {
-         json& points = j[P("/objects/6/components/1/points")];
+         json& points = j[P("/objects/6/children/0/components/0/points")];
          points = json::array({points[0]});
        },
        "", "", level,
-       "/objects/6/components/1/points: expected a spline of at least 2 points, found 1"},
-      {"spline of no points", level, set("/objects/6/components/1/points", json::array()), "", "",
-       level, "/objects/6/components/1/points: expected a spline of at least 2 points, found 0"},
+       "/objects/6/children/0/components/0/points: expected a spline of at least 2 points, found "
+       "1"},
+      {"spline of no points", level,
+       set("/objects/6/children/0/components/0/points", json::array()), "", "", level,
+       "/objects/6/children/0/components/0/points: expected a spline of at least 2 points, found "
+       "0"},
       {"drop speed zero", level, set("/objects/2/components/0/dominoDropSpeed", 0), "", "", level,
        "/objects/2/components/0/dominoDropSpeed: expected a number above 0"},
       {"drop speed negative", level, set("/objects/2/components/0/dominoDropSpeed", -1), "", "",
