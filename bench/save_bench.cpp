@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -28,7 +29,6 @@
 #include "platform/save/sqlite_save_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
-#include "stack/player_stack_object.h"
 #include "support/seat_domino.h"
 
 namespace {

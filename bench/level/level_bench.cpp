@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -40,7 +41,6 @@
 #include "platform/render/sprite_shape.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 #include "support/seat_domino.h"
 
 extern char** environ;

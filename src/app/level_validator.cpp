@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/scene_failures.h"
+#include "core/area_arrow_controller.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -20,7 +21,6 @@
 #include "domino/domino_slot_controller.h"
 #include "domino/seat_domino.h"
 #include "game/game.h"
-#include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_check.h"
 #include "level/level_complete_trigger.h"

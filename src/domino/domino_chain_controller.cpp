@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -12,7 +13,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/sprite_shape.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 
@@ -231,11 +231,6 @@ void DominoChainController::SetSquares() {
 void DominoChainController::SetDominos() {
   Layout layout;
   if (!BeginLayout(layout)) return;
-  auto standIn = [](DominoSlotController& slot, DominoController& domino) {
-    slot.SetFull(true);
-    domino.SetSlot(slot);
-    if (domino.playerStackObject) domino.playerStackObject->OnTargetPoint();
-  };
   if (useSpline && dominoSample) {
     for (const Place& place : SamplePlaces(*this, *bezierSpline)) {
       DominoSlotController& slot =
@@ -244,7 +239,7 @@ void DominoChainController::SetDominos() {
           world().Instantiate(*dominoSample, place.position, place.rotation, layout.generated);
       DominoController* domino = copy.GetComponent<DominoController>();
       domino->dominoAsset = dominoAsset;
-      standIn(slot, *domino);
+      slot.Seat(copy);
     }
   }
   if (world().isPlaying() && layout.handPlaced->activeInHierarchy()) {
@@ -257,7 +252,7 @@ void DominoChainController::SetDominos() {
       if (!domino) continue;
       slot.isTrigger = domino->isTrigger;
       domino->dominoAsset = dominoAsset;
-      standIn(slot, *domino);
+      slot.Seat(hand);
     }
   }
   lastStep = step;

@@ -11,10 +11,12 @@
 namespace Platform {
 class SpriteShape;
 }
+namespace Quillfen::Core {
+class LevelMonitor;
+}
 class DominoAsset;
 class DominoController;
 class DominoSlotController;
-class LevelController;
 
 // Evaluates a chain's planar spline laid onto the ground plane.
 struct SplineEx {
@@ -67,7 +69,7 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   Platform::Signal<int> OnDominoSetted;
   Platform::Signal<> OnDropDomino;
   // The level monitor that watches this chain, set when it finds the chain.
-  Platform::Ref<LevelController> levelController;
+  Platform::Ref<Quillfen::Core::LevelMonitor> levelController;
 
   int dominoCount() const { return static_cast<int>(dominos.size()); }
   int slotCount() const { return static_cast<int>(squares.size()); }

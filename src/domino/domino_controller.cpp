@@ -1,12 +1,14 @@
 #include "domino/domino_controller.h"
 
+#include "core/area_trigger.h"
 #include "core/game_controller.h"
+#include "core/level_monitor.h"
+#include "core/level_session.h"
 #include "core/one_point_controller.h"
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_slot_controller.h"
-#include "level/level_controller.h"
-#include "level/level_selector.h"
 #include "platform/content/fields.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/physics/collider.h"
@@ -17,9 +19,6 @@
 #include "platform/services/services.h"
 #include "platform/tween/body_tweens.h"
 #include "platform/tween/tweens.h"
-#include "player/player_controller.h"
-#include "stack/area_trigger.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 using Quillfen::StackModule::PlayerStackObject;
@@ -162,10 +161,9 @@ void DominoController::DropDomino(Vec3 playerPos, float speed) {
         });
   }
 
-  const auto* selector = Quillfen::LevelModule::LevelSelector::instance;
+  const auto* session = Quillfen::Core::LevelSession::instance;
   using Quillfen::Core::OnePointController;
-  if (selector && selector->playerController && selector->playerController->_playing() && popUp &&
-      popUp->GetComponent<OnePointController>()) {
+  if (session && session->PlayerPlaying() && popUp && popUp->GetComponent<OnePointController>()) {
     world()
         .Instantiate(*popUp, &gameObject())
         .GetComponent<OnePointController>()
@@ -179,8 +177,8 @@ void DominoController::DropDomino(Vec3 playerPos, float speed) {
     chain->DominoDropped();
   }
   // The chain knows its level monitor; a domino outside every chain searches for it.
-  LevelController* level = chain ? chain->levelController.get() : nullptr;
-  if (!level) level = world().FindObjectOfType<LevelController>();
+  Quillfen::Core::LevelMonitor* level = chain ? chain->levelController.get() : nullptr;
+  if (!level) level = world().FindObjectOfType<Quillfen::Core::LevelMonitor>();
   if (level) level->CheckDominosCompleted();
 }
 

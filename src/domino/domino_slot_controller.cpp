@@ -1,5 +1,6 @@
 #include "domino/domino_slot_controller.h"
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -34,6 +35,13 @@ void DominoSlotController::SetFull(bool full) {
   if (full == isFull) return;
   isFull = full;
   if (enlistedIn_) enlistedIn_->SlotChanged(*this);
+}
+
+void DominoSlotController::Seat(GameObject& domino) {
+  SetFull(true);
+  if (auto* stackObject = domino.GetComponent<Quillfen::StackModule::PlayerStackObject>())
+    stackObject->OnTargetPoint();
+  if (auto* controller = domino.GetComponent<DominoController>()) controller->SetSlot(*this);
 }
 
 void DominoSlotController::DominoSetted(DominoController& dominoController) {

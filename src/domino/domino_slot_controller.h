@@ -5,8 +5,9 @@
 #include "platform/scene/ref.h"
 
 namespace Platform {
+class GameObject;
 class SpriteRenderer;
-}
+}  // namespace Platform
 class DominoAsset;
 class DominoChainController;
 class DominoController;
@@ -30,6 +31,9 @@ class DominoSlotController : public Platform::Reflect<DominoSlotController> {
   Platform::SpriteRenderer* marker() const;
 
   void Awake() override;
+  // Stands `domino` in this slot as a landing does: the slot full, the domino's body frozen
+  // where it is, and the domino set into the slot and its chain.
+  void Seat(Platform::GameObject& domino);
   void OnDestroy() override;
   // The domino has landed: it takes the slot's trigger flag; collider and marker go off.
   void DominoSetted(DominoController& dominoController);

@@ -3,7 +3,6 @@
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 
 namespace Quillfen {
 
@@ -16,9 +15,7 @@ inline Platform::GameObject& SeatDomino(Platform::World& world, const Platform::
                                                    slot->dominoRotation, square.parent());
   auto* controller = domino.GetComponent<DominoController>();
   controller->dominoAsset = slot->dominoAsset;
-  slot->SetFull(true);
-  domino.GetComponent<StackModule::PlayerStackObject>()->OnTargetPoint();
-  controller->SetSlot(*slot);
+  slot->Seat(domino);
   return domino;
 }
 

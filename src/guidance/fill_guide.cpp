@@ -4,11 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "core/area_arrow_controller.h"
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
-#include "guidance/area_arrow_controller.h"
 #include "level/level_controller.h"
 #include "platform/content/fields.h"
 #include "platform/math/mathf.h"
@@ -16,7 +17,6 @@
 #include "platform/scene/world.h"
 #include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 
 namespace Quillfen::Guidance {

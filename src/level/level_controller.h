@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/level_monitor.h"
 #include "platform/content/reflect.h"
 #include "platform/scene/ref.h"
 
@@ -15,7 +16,7 @@ class DominoController;
 // Watches the level's chains: drives the progress bar, offers the finale when
 // every slot is full, and once a topple has come to rest completes the level
 // or clears the fallen dominoes so their slots can be filled again.
-class LevelController : public Platform::Reflect<LevelController> {
+class LevelController : public Platform::Reflect<LevelController, Quillfen::Core::LevelMonitor> {
  public:
   static constexpr const char* kTypeName = "LevelController";
   static void Describe(Platform::Fields<LevelController>& f);
@@ -29,7 +30,7 @@ class LevelController : public Platform::Reflect<LevelController> {
   bool dominoCoroutine = false;
 
   // Called by every domino as it starts to fall.
-  void CheckDominosCompleted();
+  void CheckDominosCompleted() override;
 
   void Awake() override;
   void Update() override;

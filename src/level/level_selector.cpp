@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/area_arrow_controller.h"
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "domino/domino_chain_controller.h"
-#include "guidance/area_arrow_controller.h"
 #include "level/level_check.h"
 #include "level/level_choice.h"
 #include "level/level_text.h"
@@ -65,6 +65,7 @@ VirtualCamera* LevelSelector::_mainCamera() const { return mainCamera.get(); }
 
 void LevelSelector::Awake() {
   instance = this;
+  LevelSession::instance = this;
   world().services().publisher.GameStarted();
   LoadGame();
   sceneLoadedListener_ = world().sceneLoaded.AddListener(
@@ -75,6 +76,25 @@ void LevelSelector::Awake() {
 void LevelSelector::OnDestroy() {
   world().sceneLoaded.RemoveListener(sceneLoadedListener_);
   if (instance == this) instance = nullptr;
+  if (LevelSession::instance == this) LevelSession::instance = nullptr;
+}
+
+ThirdPersonModule::PlayerController* LevelSelector::Player() const {
+  return playerController.get();
+}
+
+bool LevelSelector::PlayerPlaying() const {
+  return playerController && playerController->_playing();
+}
+
+void LevelSelector::StartMission(Core::AreaArrowController& arrow) {
+  playerController->AddWaitingMission(&arrow, true);
+  // The zoom belongs to the selector, so hiding the arrow does not cut it short.
+  StartCoroutine(ZoomIn(&arrow));
+}
+
+void LevelSelector::EndMission(Core::AreaArrowController& arrow) {
+  playerController->RemoveWaitingMission(&arrow);
 }
 
 void LevelSelector::LoadGame() {

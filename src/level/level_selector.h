@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/level_session.h"
 #include "platform/content/reflect.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -15,20 +16,13 @@ class Text;
 class FeedbackPlayer;
 }  // namespace Platform
 
-namespace Quillfen::Core {
-class AreaArrowController;
-}
-namespace Quillfen::ThirdPersonModule {
-class PlayerController;
-}
-
 namespace Quillfen::LevelModule {
 
 // Runs the level cycle: restores the saved level, loads its scene beside the
 // main scene, starts play once it has loaded, completes or fails it, advances
 // the saved index and loads the next level on request. It also owns the level
 // HUD and panels and hands the view between virtual cameras.
-class LevelSelector : public Platform::Reflect<LevelSelector> {
+class LevelSelector : public Platform::Reflect<LevelSelector>, public Core::LevelSession {
  public:
   static constexpr const char* kTypeName = "LevelSelector";
   static void Describe(Platform::Fields<LevelSelector>& f);
@@ -68,7 +62,13 @@ class LevelSelector : public Platform::Reflect<LevelSelector> {
   // Calls `onEnd` at the end of every level, completed or failed, while `owner` lives.
   // LoadScene drops the run-time listeners of OnLevelComplete and OnLevelFailed, so these
   // are wired again each time a level has loaded.
-  void ListenToEveryLevelEnd(Platform::Object& owner, std::function<void()> onEnd);
+  void ListenToEveryLevelEnd(Platform::Object& owner, std::function<void()> onEnd) override;
+
+  ThirdPersonModule::PlayerController* Player() const override;
+  bool PlayerPlaying() const override;
+  Platform::Signal<>& LevelLoaded() override { return OnLevelLoaded; }
+  void StartMission(Core::AreaArrowController& arrow) override;
+  void EndMission(Core::AreaArrowController& arrow) override;
   void LevelCompleted();
   void LevelFailed();
   void SetLevelProgress(float max, float value);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/area_arrow_controller.h"
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "domino/domino_chain_controller.h"
-#include "guidance/area_arrow_controller.h"
 #include "level/level_check.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"

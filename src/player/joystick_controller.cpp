@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/game_controller.h"
-#include "level/level_selector.h"
+#include "core/level_session.h"
 #include "platform/content/fields.h"
 #include "platform/scene/world.h"
 #include "player/player_controller.h"
@@ -11,7 +11,6 @@
 namespace Quillfen::JoystickModule {
 
 using namespace Platform;
-using LevelModule::LevelSelector;
 
 void JoystickController::Describe(Fields<JoystickController>& f) {
   f.field("joystickBig", &JoystickController::joystickBig)
@@ -27,13 +26,12 @@ void JoystickController::Start() {
   const int width = world().input().screenWidth();
   jostickBigSize = static_cast<float>(width / 4);
   jostickSmallSize = static_cast<float>(width / 8);
-  LevelSelector& selector = *LevelSelector::instance;
+  Core::LevelSession& session = *Core::LevelSession::instance;
   Ref<JoystickController> self(this);
-  selector.ListenToEveryLevelEnd(*this, [self] { self->EndTouch(); });
-  selector.playerController->OnTogglePlayer.AddListener(this,
-                                                        [](JoystickController& self, bool on) {
-                                                          if (!on) self.EndTouch();
-                                                        });
+  session.ListenToEveryLevelEnd(*this, [self] { self->EndTouch(); });
+  session.Player()->OnTogglePlayer.AddListener(this, [](JoystickController& self, bool on) {
+    if (!on) self.EndTouch();
+  });
 }
 
 void JoystickController::EndTouch() {
@@ -45,9 +43,8 @@ void JoystickController::OnDisable() { ResetTouches(); }
 
 bool JoystickController::CanAct() const {
   const auto* game = Core::GameController::instance;
-  const auto* selector = LevelSelector::instance;
-  return game && game->IsRunning() && selector && selector->playerController &&
-         selector->playerController->_playing();
+  const auto* session = Core::LevelSession::instance;
+  return game && game->IsRunning() && session && session->PlayerPlaying();
 }
 
 void JoystickController::Update() {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/area_arrow_controller.h"
 #include "core/game_controller.h"
+#include "core/level_session.h"
 #include "core/save_keys.h"
 #include "domino/domino_controller.h"
-#include "guidance/area_arrow_controller.h"
-#include "level/level_selector.h"
 #include "platform/content/fields.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -23,7 +23,6 @@ constexpr float kMostTilt = 2;
 }  // namespace
 
 using namespace Platform;
-using LevelModule::LevelSelector;
 
 namespace {
 // How close to a standing domino's face the character's capsule turns aside.
@@ -70,10 +69,10 @@ void PlayerController::SetJoysticks() {
 }
 
 void PlayerController::Start() {
-  LevelSelector& selector = *LevelSelector::instance;
+  Core::LevelSession& session = *Core::LevelSession::instance;
   Ref<PlayerController> self(this);
-  selector.ListenToEveryLevelEnd(*this, [self] { self->EndLevel(); });
-  selector.OnLevelLoaded.AddListener(this, [](PlayerController& self) { self.StartNewLevel(); });
+  session.ListenToEveryLevelEnd(*this, [self] { self->EndLevel(); });
+  session.LevelLoaded().AddListener(this, [](PlayerController& self) { self.StartNewLevel(); });
   speedLevel = static_cast<float>(Core::SaveKeys::Load(world(), Core::SaveKeys::kSpeedLevel));
 }
 

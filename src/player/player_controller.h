@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/player_trigger_events.h"
 #include "platform/content/reflect.h"
 #include "platform/math/quat.h"
 #include "platform/math/vec.h"
@@ -28,7 +29,8 @@ class PlayerAnimatorController;
 // velocity at the bought speed level, can be switched on and off as a whole,
 // re-raises its trigger contacts for the carried stack, and points a small
 // arrow at the first waiting mission.
-class PlayerController : public Platform::Reflect<PlayerController> {
+class PlayerController : public Platform::Reflect<PlayerController>,
+                         public Core::PlayerTriggerEvents {
  public:
   static constexpr const char* kTypeName = "PlayerController";
   static void Describe(Platform::Fields<PlayerController>& f);
@@ -50,6 +52,8 @@ class PlayerController : public Platform::Reflect<PlayerController> {
   Platform::Signal<bool> OnTogglePlayer;
   Platform::Signal<Platform::Collider&> OnTriggerEnterEvent;
   Platform::Signal<Platform::Collider&> OnTriggerExitEvent;
+  Platform::Signal<Platform::Collider&>& TriggerEntered() override { return OnTriggerEnterEvent; }
+  Platform::Signal<Platform::Collider&>& TriggerExited() override { return OnTriggerExitEvent; }
   float playerForward = 0;
   Platform::Vec3 defaultPos;
   Platform::Quat defaultRot;

@@ -1,10 +1,10 @@
 #include "stack/domino_stack_area_controller.h"
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_controller.h"
 #include "platform/content/fields.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 
 using namespace Platform;

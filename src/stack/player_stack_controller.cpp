@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "core/level_session.h"
+#include "core/player_stack_object.h"
+#include "core/player_trigger_events.h"
 #include "core/save_keys.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
-#include "level/level_selector.h"
 #include "platform/content/fields.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/physics/collider.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
 #include "platform/tween/tweens.h"
-#include "player/player_controller.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 
 namespace Quillfen::StackModule {
@@ -34,16 +34,16 @@ void PlayerStackController::Describe(Fields<PlayerStackController>& f) {
 }
 
 void PlayerStackController::Awake() {
-  playerController = GetComponent<ThirdPersonModule::PlayerController>();
-  if (!playerController) return;
-  playerController->OnTriggerEnterEvent.AddListener(
+  auto* player = GetComponent<Core::PlayerTriggerEvents>();
+  if (!player) return;
+  player->TriggerEntered().AddListener(
       this, [](PlayerStackController& self, Collider& other) { self.PlayerOntriggerEnter(other); });
-  playerController->OnTriggerExitEvent.AddListener(
+  player->TriggerExited().AddListener(
       this, [](PlayerStackController& self, Collider& other) { self.PlayerOntriggerExit(other); });
 }
 
 void PlayerStackController::Start() {
-  LevelModule::LevelSelector::instance->OnLevelLoaded.AddListener(
+  Core::LevelSession::instance->LevelLoaded().AddListener(
       this, [](PlayerStackController& self) { self.ResetStackedObjects(); });
   capacityLevel = static_cast<float>(Core::SaveKeys::Load(world(), Core::SaveKeys::kCapacityLevel));
 }
@@ -121,8 +121,7 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
             if (!landing || !target) return;
             if (landing->slotDropFeedbacks)
               landing->slotDropFeedbacks->PlayFeedbacksAt(landing->transform().position());
-            landing->OnTargetPoint();
-            if (auto* domino = landing->GetComponent<DominoController>()) domino->SetSlot(*target);
+            target->Seat(landing->gameObject());
           });
     }
   }

@@ -8,9 +8,6 @@
 namespace Platform {
 class Collider;
 }
-namespace Quillfen::ThirdPersonModule {
-class PlayerController;
-}
 
 namespace Quillfen::StackModule {
 
@@ -30,7 +27,6 @@ class PlayerStackController : public Platform::Reflect<PlayerStackController> {
   int maxStackSize = 5;
   float capacityLevel = 0;
   std::vector<Platform::Ref<PlayerStackObject>> stackedObjects;
-  Platform::Ref<ThirdPersonModule::PlayerController> playerController;
   Platform::Ref<StackAreaController> stackAreaController;
   float currentStackDuration = 0;
   // Shown over the top of the stack while it is full, where the content put it across; optional.

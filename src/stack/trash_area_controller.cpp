@@ -1,8 +1,8 @@
 #include "stack/trash_area_controller.h"
 
+#include "core/area_trigger.h"
 #include "platform/content/fields.h"
 #include "platform/scene/world.h"
-#include "stack/area_trigger.h"
 #include "stack/player_stack_controller.h"
 
 namespace Quillfen::StackModule {

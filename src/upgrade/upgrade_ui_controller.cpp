@@ -1,5 +1,6 @@
 #include "upgrade/upgrade_ui_controller.h"
 
+#include "core/area_trigger.h"
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "level/level_selector.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/text.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
-#include "stack/area_trigger.h"
 #include "stack/player_stack_controller.h"
 
 using namespace Platform;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -13,7 +14,6 @@
 #include "platform/content/asset_database.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
-#include "stack/player_stack_object.h"
 #include "support/seat_domino.h"
 
 // Boots the real game on the real content with a save store held in memory,

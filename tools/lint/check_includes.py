@@ -3,9 +3,7 @@
 
 The engine (platform) includes nothing above it; the game's folders include the engine and
 each other, never gfx or app; gfx never includes app. Between the game's folders the includes
-must not go round in a circle, except over the edges listed in KNOWN_BACK_EDGES, which close
-the one circle the game folders had when this check arrived; each is to be removed, never
-added to.
+must not go round in a circle: what two folders both need lives in core, below them.
 
 usage: check_includes.py [--root DIR] [--table]
   --table  print the folder include graph as a table (rows include columns) and exit
@@ -24,12 +22,6 @@ ALLOWED = {
     "gfx": PLATFORM | GAME | {"gfx"},
     "app": PLATFORM | GAME | {"gfx", "app"},
     "web": PLATFORM | GAME | {"gfx", "app", "web"},
-}
-KNOWN_BACK_EDGES = {
-    ("domino", "level"), ("domino", "player"), ("domino", "stack"),
-    ("stack", "level"), ("stack", "player"),
-    ("player", "guidance"), ("player", "level"),
-    ("level", "guidance"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -118,15 +110,10 @@ def main():
             print(f"| {row} | " + " | ".join(cells) + " |")
         return 0
 
-    game_graph = {f: {t for t in ts if t in GAME and (f, t) not in KNOWN_BACK_EDGES}
-                  for f, ts in graph.items() if f in GAME}
+    game_graph = {f: {t for t in ts if t in GAME} for f, ts in graph.items() if f in GAME}
     circle = cycle(game_graph)
     if circle:
         errors.append("the game folders include each other in a circle: " + " -> ".join(circle))
-    for edge in sorted(KNOWN_BACK_EDGES):
-        if edge[1] not in graph.get(edge[0], ()):
-            errors.append(f"{edge[0]} no longer includes {edge[1]}: drop the edge from "
-                          "KNOWN_BACK_EDGES in tools/lint/check_includes.py")
 
     for error in errors:
         print(error, file=sys.stderr)

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "core/area_arrow_controller.h"
+#include "core/area_trigger.h"
 #include "core/game_controller.h"
+#include "core/player_stack_object.h"
 #include "core/save_keys.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_creator_test.h"
 #include "domino/domino_slot_controller.h"
-#include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
@@ -20,10 +22,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
 #include "player/player_controller.h"
-#include "stack/area_trigger.h"
 #include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
 #include "upgrade/upgrade_trigger_controller.h"

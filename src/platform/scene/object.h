@@ -4,21 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/scene/slot_map.h"
+
 namespace Platform {
 
 class World;
 struct TypeInfo;
-
-// Identity of anything the game can destroy. The slot index is reused after a
-// destruction; the generation tells a stale handle from the new occupant.
-struct Handle {
-  uint32_t index = 0;
-  uint32_t generation = 0;  // 0 never names a live object
-  friend bool operator==(Handle a, Handle b) {
-    return a.index == b.index && a.generation == b.generation;
-  }
-};
-
 class Object;
 
 class HandleTable {
@@ -26,18 +17,12 @@ class HandleTable {
   Handle Add(Object* object);
   void Remove(Handle handle);
   Object* Get(Handle handle) const {
-    if (handle.generation == 0 || handle.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[handle.index];
-    return slot.generation == handle.generation ? slot.object : nullptr;
+    Object* const* object = slots_.Find(handle);
+    return object ? *object : nullptr;
   }
 
  private:
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 0;
-  };
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  SlotMap<Object*> slots_;
 };
 
 // Base of scene objects, components and data assets: everything a Ref can name.

@@ -46,22 +46,14 @@ class TweenTable : public std::enable_shared_from_this<TweenTable> {
     tween->target = std::move(target);
     tween->begin = std::move(begin);
     tween->duration = std::max(duration, 0.0f);
-    uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
-    } else {
-      index = static_cast<uint32_t>(slots_.size());
-      slots_.emplace_back();
-    }
-    slots_[index].tween = std::move(tween);
-    order_.push_back(index);
-    return TweenHandle(weak_from_this(), index, slots_[index].generation);
+    const Handle handle = slots_.Insert(std::move(tween));
+    order_.push_back(handle.index);
+    return TweenHandle(weak_from_this(), handle.index, handle.generation);
   }
 
   Tween* Find(uint32_t index, uint32_t generation) const {
-    if (index >= slots_.size() || slots_[index].generation != generation) return nullptr;
-    Tween* tween = slots_[index].tween.get();
+    const std::unique_ptr<Tween>* slot = slots_.Find({index, generation});
+    Tween* tween = slot ? slot->get() : nullptr;
     return tween && tween->Live() ? tween : nullptr;
   }
 
@@ -69,7 +61,7 @@ class TweenTable : public std::enable_shared_from_this<TweenTable> {
     if (dt > 0) {
       // Tweens added from here on wait for the next frame.
       const size_t count = order_.size();
-      for (size_t i = 0; i < count; ++i) Step(*slots_[order_[i]].tween, dt);
+      for (size_t i = 0; i < count; ++i) Step(*slots_.At(order_[i]), dt);
     }
     Release();
   }
@@ -81,11 +73,6 @@ class TweenTable : public std::enable_shared_from_this<TweenTable> {
   }
 
  private:
-  struct Slot {
-    uint32_t generation = 1;  // 0 is left to empty handles
-    std::unique_ptr<Tween> tween;
-  };
-
   static void Step(Tween& tween, float dt) {
     if (!tween.Live()) {
       tween.done = true;
@@ -120,11 +107,8 @@ class TweenTable : public std::enable_shared_from_this<TweenTable> {
   void Release() {
     size_t kept = 0;
     for (uint32_t index : order_) {
-      Slot& slot = slots_[index];
-      if (slot.tween->done) {
-        slot.tween.reset();
-        ++slot.generation;
-        free_.push_back(index);
+      if (slots_.At(index)->done) {
+        slots_.Erase(slots_.HandleAt(index));
       } else {
         order_[kept++] = index;
       }
@@ -132,8 +116,7 @@ class TweenTable : public std::enable_shared_from_this<TweenTable> {
     order_.resize(kept);
   }
 
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  SlotMap<std::unique_ptr<Tween>> slots_;
   std::vector<uint32_t> order_;  // slots of the tweens in creation order
 };
 

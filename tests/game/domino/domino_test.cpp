@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/area_trigger.h"
 #include "core/game_controller.h"
 #include "core/one_point_controller.h"
+#include "core/player_stack_object.h"
+#include "core/progress_display.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -14,9 +17,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
-#include "stack/area_trigger.h"
-#include "stack/player_stack_object.h"
-#include "stack/progress_display.h"
 
 using namespace Platform;
 using Quillfen::Core::GameController;

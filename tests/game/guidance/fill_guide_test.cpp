@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/area_arrow_controller.h"
 #include "game/game_fixture.h"
-#include "guidance/area_arrow_controller.h"
 #include "guidance/chain_framing.h"
 #include "level/level_selector.h"
 #include "platform/camera/camera.h"

@@ -1,11 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "core/area_arrow_controller.h"
 #include "core/game_controller.h"
+#include "core/player_stack_object.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
 #include "game/upgrade/upgrade_fixture.h"
-#include "guidance/area_arrow_controller.h"
 #include "guidance/on_boarding_controller.h"
 #include "platform/content/asset_database.h"
 #include "platform/services/services.h"
@@ -16,7 +17,6 @@
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
 #include "stack/player_stack_controller.h"
-#include "stack/player_stack_object.h"
 #include "upgrade/upgrade_ui_controller.h"
 
 using namespace Platform;

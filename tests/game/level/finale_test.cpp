@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/game_controller.h"
+#include "core/player_stack_object.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 using Quillfen::Core::GameController;

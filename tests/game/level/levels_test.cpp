@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/button.h"
 #include "player/player_controller.h"
 #include "stack/domino_stack_area_controller.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
 #include "upgrade/upgrade_trigger_controller.h"

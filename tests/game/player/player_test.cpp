@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/area_arrow_controller.h"
 #include "game/game_fixture.h"
-#include "guidance/area_arrow_controller.h"
 #include "level/level_selector.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/rigidbody.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/player_stack_object.h"
 #include "game/game_fixture.h"
 #include "platform/physics/collider.h"
 #include "player/player_controller.h"
 #include "stack/player_stack_controller.h"
-#include "stack/player_stack_object.h"
 
 using namespace Platform;
 using Quillfen::StackModule::PlayerStackController;

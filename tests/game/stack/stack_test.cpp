@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
@@ -13,7 +14,6 @@
 #include "player/player_controller.h"
 #include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
-#include "stack/player_stack_object.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
 

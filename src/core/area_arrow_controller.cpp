@@ -1,15 +1,13 @@
-#include "guidance/area_arrow_controller.h"
+#include "core/area_arrow_controller.h"
 
-#include "level/level_selector.h"
+#include "core/level_session.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
 #include "platform/scene/game_object.h"
-#include "player/player_controller.h"
 
 namespace Quillfen::Core {
 
 using namespace Platform;
-using LevelModule::LevelSelector;
 
 void AreaArrowController::Describe(Fields<AreaArrowController>& f) {
   f.field("delay", &AreaArrowController::delay)
@@ -23,14 +21,11 @@ void AreaArrowController::Activate() {
 
 Routine AreaArrowController::DelayCoroutine() {
   co_await Seconds{delay};
-  LevelSelector& selector = *LevelSelector::instance;
-  selector.playerController->AddWaitingMission(this, true);
-  // The zoom belongs to the selector, so hiding this arrow does not cut it short.
-  selector.StartCoroutine(selector.ZoomIn(this));
+  LevelSession::instance->StartMission(*this);
 }
 
 void AreaArrowController::Completed() {
-  LevelSelector::instance->playerController->RemoveWaitingMission(this);
+  LevelSession::instance->EndMission(*this);
   gameObject().SetActive(false);
 }
 

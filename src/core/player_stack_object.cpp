@@ -1,4 +1,4 @@
-#include "stack/player_stack_object.h"
+#include "core/player_stack_object.h"
 
 #include "platform/content/fields.h"
 #include "platform/feedback/feedback_player.h"

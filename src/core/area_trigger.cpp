@@ -1,10 +1,10 @@
-#include "stack/area_trigger.h"
+#include "core/area_trigger.h"
 
+#include "core/progress_display.h"
 #include "platform/content/fields.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
-#include "stack/progress_display.h"
 
 using namespace Platform;
 

@@ -1,4 +1,4 @@
-#include "stack/progress_display.h"
+#include "core/progress_display.h"
 
 #include "platform/content/fields.h"
 #include "platform/ui/image.h"
