@@ -43,7 +43,9 @@ function(dominoes_locate target)
   target_compile_definitions(${target} PRIVATE
     DOMINOES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DOMINOES_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    DOMINOES_FONT_PATH="${DOMINOES_FONT_FILE}")
+    DOMINOES_FONT_DIR="${DOMINOES_UI_FONT_DIR}"
+    DOMINOES_PYTHON="${DOMINOES_PYTHON}"
+    DOMINOES_FONT_SOURCES="${DOMINOES_FONT_REGULAR} ${DOMINOES_FONT_BOLD} ${DOMINOES_FONT_FALLBACK}")
 endfunction()
 
 # One GoogleTest executable for every .cpp under tests/<dir>; nothing when there are none.

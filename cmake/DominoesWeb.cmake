@@ -13,13 +13,6 @@ if(NOT EXISTS "${DOMINOES_WEB_DEPS}/bullet/src/btBulletCollisionAll.cpp"
     "run scripts/setup web")
 endif()
 include(DominoesFont)
-# fonttools' subsetter keeps the web font small; it is Debian's, so Debian's python runs it.
-find_program(DOMINOES_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-execute_process(COMMAND "${DOMINOES_PYTHON}" -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
-  OUTPUT_QUIET ERROR_QUIET)
-if(no_fonttools)
-  message(FATAL_ERROR "The web build needs python3-fonttools: run scripts/setup web")
-endif()
 
 enable_language(C)
 # The content's errors and the JSON reader throw; the whole program agrees on it.
@@ -76,7 +69,7 @@ add_library(dominoes_gfx STATIC ${gfx_sources})
 dominoes_include_only(dominoes_gfx dominoes_gfx src/gfx)
 target_link_libraries(dominoes_gfx PUBLIC dominoes_game PRIVATE web_stb)
 target_compile_definitions(dominoes_gfx PRIVATE
-  DOMINOES_FONT_PATH="${web_font_dir}/${DOMINOES_FONT_NAME}")
+  DOMINOES_FONT_DIR="${web_font_dir}")
 
 # The hosts' shared pieces: where touches come from and how they are recorded, and the bot.
 set(web_app_sources
@@ -86,28 +79,10 @@ set(web_app_sources
 dominoes_glob(bot_sources src/app/bot)
 dominoes_glob(web_sources src/web)
 
-# Only the glyphs the game can show (printable ASCII, as the renderer bakes) go to the phone.
 set(web_out "${PROJECT_BINARY_DIR}/bin/web")
-set(web_fonts "${PROJECT_BINARY_DIR}/web-font")
-get_filename_component(font_dir "${DOMINOES_FONT_FILE}" DIRECTORY)
-get_filename_component(font_stem "${DOMINOES_FONT_FILE}" NAME_WE)
-set(font_outputs)
-foreach(face "${font_stem}" "${font_stem}-Bold")
-  if(EXISTS "${font_dir}/${face}.ttf")
-    add_custom_command(OUTPUT "${web_fonts}/${face}.ttf"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${web_fonts}"
-      COMMAND "${DOMINOES_PYTHON}" -m fontTools.subset "${font_dir}/${face}.ttf" --unicodes=U+0020-007E
-              --layout-features=kern --legacy-kern --no-hinting --desubroutinize
-              "--output-file=${web_fonts}/${face}.ttf"
-      DEPENDS "${font_dir}/${face}.ttf"
-      COMMENT "Keeping the printable ASCII glyphs of ${face}.ttf")
-    list(APPEND font_outputs "${web_fonts}/${face}.ttf")
-  endif()
-endforeach()
-add_custom_target(web_font DEPENDS ${font_outputs})
 
 add_executable(dominoes_web ${web_sources} ${web_app_sources} ${bot_sources})
-add_dependencies(dominoes_web web_font)
+add_dependencies(dominoes_web dominoes_ui_fonts)
 dominoes_include_only(dominoes_web dominoes_web src/app src/web)
 # The page defines stb's functions itself (src/web/stb_libraries.cpp).
 target_link_libraries(dominoes_web PRIVATE dominoes_gfx web_stb)
@@ -115,17 +90,17 @@ set_target_properties(dominoes_web PROPERTIES
   OUTPUT_NAME dominoes SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
 set_property(TARGET dominoes_web APPEND PROPERTY LINK_DEPENDS
-  ${web_assets} ${font_outputs} "${PROJECT_SOURCE_DIR}/web/dominoes-pre.js")
+  ${web_assets} ${DOMINOES_UI_FONTS} "${PROJECT_SOURCE_DIR}/web/dominoes-pre.js")
 target_link_options(dominoes_web PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8
   -sEXPORTED_FUNCTIONS=_main,_dominoes_state
   -lidbfs.js -lhtml5
   "--pre-js=${PROJECT_SOURCE_DIR}/web/dominoes-pre.js"
   "--preload-file=${PROJECT_SOURCE_DIR}/assets@/assets"
-  "--preload-file=${web_fonts}@${web_font_dir}"
+  "--preload-file=${DOMINOES_UI_FONT_DIR}@${web_font_dir}"
   --closure=0)
 
 # The page around it: our HTML, styles, loader, service worker, manifest and icons.

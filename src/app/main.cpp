@@ -73,6 +73,13 @@ bool CheckNamed(const App::Options& options, std::string* error) {
   return true;
 }
 
+// The language a person's desktop is set to, as the C library reads it.
+std::string SystemLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return "";
+}
+
 // The throw-away data folder of a --level run, gone when the run ends.
 class ScratchDir {
  public:
@@ -166,6 +173,11 @@ int main(int argc, char** argv) {
   const App::ScreenSize screen = options->screenOrPhone();
   game.screenWidth = screen.width;
   game.screenHeight = screen.height;
+  // Runs other than a person's window show the same words wherever they run.
+  const bool window = !options->headless && options->screenshotPath.empty();
+  game.systemLanguage = !options->language.empty() ? options->language
+                        : window                   ? SystemLocale()
+                                                   : std::string();
 
   // A second game on the same folder would overwrite this one's progress, so it does not
   // start. A folder that cannot take a lock file cannot take a save either; the store says so.

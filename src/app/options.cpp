@@ -155,6 +155,19 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
           ->check(Whole(1, LONG_MAX, "frames"))
           ->type_name("N");
 
+  auto* language =
+      app->add_option("--language", o.language,
+                      "the language of a save that has chosen none: en, de or ja (default: the "
+                      "system's locale in a window, en otherwise)")
+          ->check(CLI::Validator(
+              [](std::string& code) {
+                const bool ok = code.size() >= 2 && code.size() <= 3 &&
+                                std::all_of(code.begin(), code.end(),
+                                            [](char c) { return c >= 'a' && c <= 'z'; });
+                return ok ? std::string() : "expected a language code such as de, not " + code;
+              },
+              ""))
+          ->type_name("CODE");
   auto* level = app->add_option("--level", o.level,
                                 "play level N (from 0) on a copy of the saved progress, which "
                                 "stays as it is")
@@ -187,7 +200,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   // Reading the save plays nothing.
   for (CLI::Option* other :
        {headless, frames, seconds, levels, dump, touches, bot, record, screen, settings, assets,
-        screenshot, atFrame, level, fresh, edit, validate, frameRate})
+        screenshot, atFrame, language, level, fresh, edit, validate, frameRate})
     printSave->excludes(other);
   fresh->needs(level);
   fresh->excludes(dataDir);

@@ -35,6 +35,7 @@ struct Options {
   std::optional<ScreenSize> screen;  // the game's screen in pixels; a window's size
   std::string screenshotPath;
   std::optional<long> screenshotFrame;
+  std::string language;       // the language a save that has none shows; empty: see Usage
   std::optional<long> level;  // play this level scene on a copy of the progress
   bool fresh = false;         // ... on an empty one
   std::string editScene;      // a level scene to look at and edit in the window

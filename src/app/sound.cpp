@@ -39,7 +39,7 @@ std::unique_ptr<Sound> Sound::Open(World& world, std::string* error) {
 }
 
 Sound::Sound(World& world, SDL_AudioDeviceID device, int rate)
-    : log_(world.Get<FeedbackLog>()), device_(device), rate_(rate) {
+    : log_(world.Get<FeedbackLog>()), host_(world.Get<HostLink>()), device_(device), rate_(rate) {
   for (const char* name : kSoundNames) bank_[name] = SynthesiseSound(name, rate_);
   if (log_) {
     listener_ = log_->onPlay.AddListener([this](const FeedbackPlay& play) {
@@ -56,7 +56,7 @@ Sound::~Sound() {
 }
 
 void Sound::Play(const std::string& name, float intensity) {
-  if (muted_ || voices_.size() >= kMaxVoices) return;
+  if (muted() || voices_.size() >= kMaxVoices) return;
   auto it = bank_.find(name);
   if (it == bank_.end()) it = bank_.find("");
   voices_.push_back({&it->second, 0, Clamp(intensity, 0, 2)});
@@ -76,7 +76,8 @@ void Sound::Update() {
                                [](const Voice& v) { return v.at >= v.samples->size(); }),
                 voices_.end());
   // A soft limit, so a whole chain falling at once stays loud without cracking.
-  for (float& s : mix_) s = muted_ ? 0 : std::tanh(s);
+  const bool silent = muted();
+  for (float& s : mix_) s = silent ? 0 : std::tanh(s);
   SDL_QueueAudio(device_, mix_.data(), static_cast<Uint32>(mix_.size() * sizeof(float)));
 }
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/feedback/feedback_log.h"
+#include "platform/host/host_link.h"
 #include "platform/scene/world.h"
 
 namespace Quillfen::App {
 
-// The feedback sounds, made in code and mixed on the main thread into SDL's audio queue.
+// The feedback sounds, made in code and mixed on the main thread into SDL's audio queue; silent
+// while the player has the sound off.
 class Sound {
  public:
   // Null and SDL's message when there is no audio device. Listens to the world's feedback
@@ -24,8 +26,6 @@ class Sound {
 
   // Once a frame: keeps a few frames of mixed sound queued ahead of the device.
   void Update();
-  void SetMuted(bool muted) { muted_ = muted; }
-  bool muted() const { return muted_; }
 
  private:
   struct Voice {
@@ -36,12 +36,13 @@ class Sound {
 
   Sound(Platform::World& world, SDL_AudioDeviceID device, int rate);
   void Play(const std::string& name, float intensity);
+  bool muted() const { return host_ && !host_->soundOn; }
 
   Platform::FeedbackLog* log_ = nullptr;
   Platform::ListenerId listener_ = 0;
+  const Platform::HostLink* host_ = nullptr;  // whether the player wants sound
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 44100;
-  bool muted_ = false;
   std::map<std::string, std::vector<float>> bank_;
   std::vector<Voice> voices_;
   std::vector<float> mix_;

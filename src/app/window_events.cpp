@@ -19,7 +19,7 @@ WindowEvents::Request WindowEvents::Handle(const SDL_Event& e) {
       return Request::Quit;
     case SDL_KEYDOWN:
       if (e.key.repeat) return Request::None;
-      if (e.key.keysym.sym == SDLK_ESCAPE) return Request::Quit;
+      if (e.key.keysym.sym == SDLK_ESCAPE) return Request::Back;
       if (e.key.keysym.sym == SDLK_F11) return Request::ToggleFullscreen;
       if (e.key.keysym.sym == SDLK_m) return Request::ToggleMute;
       return Request::None;

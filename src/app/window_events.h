@@ -14,7 +14,8 @@ namespace Quillfen::App {
 // window changes come back as requests for the host.
 class WindowEvents {
  public:
-  enum class Request { None, Quit, ToggleFullscreen, ToggleMute };
+  // Quit is the window's close box (or the system asking the program to end); Back is Esc.
+  enum class Request { None, Quit, Back, ToggleFullscreen, ToggleMute };
 
   explicit WindowEvents(TouchLog& touches) : touches_(touches) {}
 

@@ -121,6 +121,8 @@ bool RunWindow(Game& game, const Options& options, const std::string& dataDir, s
   auto sound = Sound::Open(world, &soundError);
   if (!sound) std::fprintf(stderr, "dominoes: no sound (%s)\n", soundError.c_str());
 
+  HostLink& host = game.host();
+  host.canQuit = true;
   WindowEvents events(touches->log());
   SceneFailures failures(world);
   LevelWatch watch(world);
@@ -176,13 +178,18 @@ bool RunWindow(Game& game, const Options& options, const std::string& dataDir, s
           SDL_SetWindowFullscreen(window->window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           break;
         }
+        case WindowEvents::Request::Back:
+          // The settings panel takes it; with none to open (before the main scene), Esc quits.
+          if (!host.Press(HostLink::Key::Back)) quit = true;
+          break;
         case WindowEvents::Request::ToggleMute:
-          if (sound) sound->SetMuted(!sound->muted());
+          if (!host.Press(HostLink::Key::Mute)) host.soundOn = !host.soundOn;
           break;
         case WindowEvents::Request::None:
           break;
       }
     }
+    if (host.quitRequested) quit = true;
     if (quit) break;
     if (const auto place = WindowedPlace(window->window())) lastPlace = place;
 
@@ -201,6 +208,10 @@ bool RunWindow(Game& game, const Options& options, const std::string& dataDir, s
     }
     print();
     if (!failures.Check(&failure)) break;
+    if (host.quitRequested) {
+      quit = true;
+      break;
+    }
 
     if (sound) sound->Update();
     if (events.minimised()) continue;

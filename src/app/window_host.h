@@ -9,10 +9,11 @@ namespace Quillfen::App {
 
 // Plays the game in a resizable window: the mouse acts as one finger and touch screens as
 // many, the game steps 1/60 s at a time at the pace of real time, sound plays for the
-// feedbacks. Esc quits, F11 toggles fullscreen, M mutes; a minimised window stands the game
-// still. Touches can come from a script or the bot instead, and --record writes whatever
-// touches the run had, a person's included, for playing back headless. A line is printed
-// for each level completed.
+// feedbacks. Esc opens the settings panel and a second Esc, with the panel open, quits (as its
+// Quit button and the close box do); F11 toggles fullscreen, M switches the saved sound
+// setting; a minimised window stands the game still. Touches can come from a script or the bot
+// instead, and --record writes whatever touches the run had, a person's included, for playing back
+// headless. A line is printed for each level completed.
 //
 // Without --screen the window fits the display it opens on: portrait, 90% of the usable
 // height, no smaller than MinimumWindow, with the game's icon; it reopens where it was left

@@ -1,7 +1,5 @@
 #include "core/one_point_controller.h"
 
-#include <fmt/format.h>
-
 #include "core/game_controller.h"
 #include "core/save_keys.h"
 #include "platform/content/fields.h"
@@ -30,7 +28,7 @@ void OnePointController::ShowPoint(Vec3 pos, int amount) {
 }
 
 Routine OnePointController::ShowPointEnumarator(int amount) {
-  if (text) text->text = fmt::format("+{}", amount);
+  if (text) text->Show("popup.coins", {std::to_string(amount)});
   const Vec3 target = transform().localPosition() + Vec3{0, animationDirection.y, 0};
   world().Get<Tweens>()->LocalMove(transform(), target, animationDuration).SetEase(easeSettings);
   co_await Seconds{animationDuration};

@@ -15,6 +15,11 @@ inline constexpr const char* kHardCurrency = "hardCurrency";    // balance
 inline constexpr const char* kSpeedLevel = "speedLevel";        // speed upgrades bought
 inline constexpr const char* kCapacityLevel = "capacityLevel";  // capacity upgrades bought
 inline constexpr const char* kOnboardStep = "onboardstep";      // onboarding step reached, 0 to 5
+// The player's settings; a save without them plays with sound and haptics on, in the
+// system's language.
+inline constexpr const char* kSound = "sound";        // 1 on, 0 off
+inline constexpr const char* kHaptics = "haptics";    // 1 on, 0 off
+inline constexpr const char* kLanguage = "language";  // the chosen language's code, packed
 
 // Each upgrade's price table has this many levels; a row at the end buys nothing more.
 inline constexpr int kUpgradeLevels = 30;
@@ -36,6 +41,9 @@ inline constexpr Range kRanges[] = {
     {kSpeedLevel, 0, kUpgradeLevels},
     {kCapacityLevel, 0, kUpgradeLevels},
     {kOnboardStep, 0, kLastOnboardStep},
+    {kSound, 0, 1},
+    {kHaptics, 0, 1},
+    {kLanguage, 0, INT_MAX},
 };
 
 // `value` brought into the range of `key`, one of the keys above.

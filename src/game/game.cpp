@@ -1,8 +1,10 @@
 #include "game/game.h"
 
+#include "core/player_settings.h"
 #include "level/level_check.h"
 #include "level/level_choice.h"
 #include "platform/anim/animator.h"
+#include "platform/content/strings.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/physics/physics.h"
 #include "platform/save/data_dir.h"
@@ -66,6 +68,9 @@ void Game::Boot(const GameOptions& options) {
   world.AddSubsystem<Tweens>();
   world.AddSubsystem<Animators>();
   world.AddSubsystem<FeedbackLog>();
+  host_ = &world.AddSubsystem<HostLink>();
+  auto& strings = world.AddSubsystem<Strings>(world, *assets_);
+  world.AddSubsystem<Core::PlayerSettings>(world, *host_, strings, options.systemLanguage);
   if (options.level >= 0) world.AddSubsystem<LevelModule::LevelChoice>(options.level);
   world.LoadScene(options.startScene, LoadSceneMode::Single);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/content/asset_database.h"
+#include "platform/host/host_link.h"
 #include "platform/log/log.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
@@ -16,6 +17,9 @@ struct GameOptions {
   std::string dataDir;       // save file and event log; empty: keep everything in memory
   std::string settingsPath;  // build settings; empty: none
   std::string startScene = "Scenes/Start";
+  // The system's locale or language tag ("de_DE.UTF-8", "ja-JP"): the language shown until
+  // the player picks one. Empty: the strings' first language.
+  std::string systemLanguage;
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool echoLog = true;
@@ -42,6 +46,7 @@ class Game {
   Platform::SaveStore& save() { return *save_; }
   Platform::Services& services() { return *services_; }
   Platform::AssetDatabase& assets() { return *assets_; }
+  Platform::HostLink& host() { return *host_; }
 
   void Tick(float frameSeconds) { world_->Tick(frameSeconds); }
 
@@ -55,6 +60,7 @@ class Game {
   Platform::ContentSceneSource scenes_;
   std::unique_ptr<Platform::World> world_;
   Platform::AssetDatabase* assets_ = nullptr;
+  Platform::HostLink* host_ = nullptr;
 };
 
 }  // namespace Quillfen

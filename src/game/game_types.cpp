@@ -7,6 +7,7 @@
 #include "core/one_point_controller.h"
 #include "core/player_stack_object.h"
 #include "core/progress_display.h"
+#include "core/settings_panel.h"
 #include "core/sprite_hover_controller.h"
 #include "core/start_controller.h"
 #include "domino/domino_asset.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes(Platform::TypeRegistry& types) {
   types.Add<Core::AdjustManager>();
   types.Add<Core::HardCurrencyUI>();
   types.Add<Core::OnePointController>();
+  types.Add<Core::SettingsPanel>();
   types.Add<Core::LookAtCamera>();
   types.Add<Core::SpriteHoverController>();
   types.Add<Core::AreaArrowController>();

@@ -19,6 +19,10 @@ constexpr int kPadding = 5;        // field reach around each glyph, in atlas te
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / kPadding;
 constexpr int kAtlasWidth = 1024;
+constexpr char32_t kFirst = 0x20;   // below are control characters
+constexpr char32_t kLast = 0xFFFF;  // the string tables keep to the basic plane
+constexpr char32_t kMissing = U'?';
+constexpr char32_t kInvalid = 0xFFFD;
 
 std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,56 +37,97 @@ struct Bitmap {
 
 }  // namespace
 
-std::optional<Font> Font::Load(const std::string& regularPath, std::string* error) {
-  std::string boldPath = regularPath;
-  if (const size_t dot = boldPath.rfind(".ttf"); dot != std::string::npos)
-    boldPath.insert(dot, "-Bold");
+std::vector<char32_t> Font::Decode(std::string_view text) {
+  std::vector<char32_t> codes;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      length = 1, code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, code = lead & 0x07;
+    }
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const unsigned char next = byte(i + static_cast<size_t>(k));
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past the last code point are no characters.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF))
+      valid = false;
+    if (!valid) {
+      codes.push_back(kInvalid);
+      ++i;
+      // The rest of a broken sequence goes with it.
+      while (i < text.size() && (byte(i) & 0xC0) == 0x80) ++i;
+      continue;
+    }
+    codes.push_back(code);
+    i += static_cast<size_t>(length);
+  }
+  return codes;
+}
 
+std::optional<Font> Font::Load(const std::string& dir, std::string* error) {
   Font font;
   struct Pending {
     int face;
-    int code;
+    char32_t code;
     Bitmap bitmap;
   };
   std::vector<Pending> pending;
-  const std::string paths[2] = {regularPath, boldPath};
-  for (int f = 0; f < 2; ++f) {
-    const auto data = ReadFile(paths[f]);
+  const char* files[kFaceCount] = {kRegular, kBold, kFallback};
+  for (int f = 0; f < kFaceCount; ++f) {
+    const std::string path = dir + "/" + files[f];
+    const auto data = ReadFile(path);
     stbtt_fontinfo info;
-    if (!data ||
+    if (!data || data->empty() || stbtt_GetFontOffsetForIndex(data->data(), 0) < 0 ||
         !stbtt_InitFont(&info, data->data(), stbtt_GetFontOffsetForIndex(data->data(), 0))) {
-      if (f == 1) break;  // no bold face: bold is drawn from the regular one
-      *error = regularPath + ": not a readable TrueType font";
+      if (f != kRegularFace) continue;  // the other faces are optional
+      *error = path + ": not a readable TrueType font";
       return std::nullopt;
     }
-    Face& face = font.faces_[static_cast<size_t>(f)];
+    Face& face = font.faces_[f];
     face.loaded = true;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     const float scale = kBakePixels / static_cast<float>(ascent - descent);
     face.ascent = static_cast<float>(ascent) * scale;
     face.descent = static_cast<float>(descent) * scale;
-    face.kerning.assign(kCount * kCount, 0);
-    for (int i = 0; i < kCount; ++i) {
-      const int code = kFirst + i;
-      Glyph& glyph = face.glyphs[static_cast<size_t>(i)];
+    std::vector<std::pair<char32_t, int>> held;  // code point, glyph index
+    for (char32_t code = kFirst; code <= kLast; ++code) {
+      const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
+      if (index == 0) continue;
+      held.push_back({code, index});
+      Glyph& glyph = face.glyphs[code];
       int advance = 0, bearing = 0;
-      stbtt_GetCodepointHMetrics(&info, code, &advance, &bearing);
+      stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
       glyph.advance = static_cast<float>(advance) * scale;
-      for (int j = 0; j < kCount; ++j)
-        face.kerning[static_cast<size_t>(i * kCount + j)] =
-            static_cast<float>(stbtt_GetCodepointKernAdvance(&info, code, kFirst + j)) * scale;
       int w = 0, h = 0, xoff = 0, yoff = 0;
-      unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, code, kPadding, kOnEdge,
-                                                 kDistanceScale, &w, &h, &xoff, &yoff);
+      unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistanceScale,
+                                             &w, &h, &xoff, &yoff);
       if (!sdf) continue;  // a blank glyph such as the space
       glyph.width = w;
       glyph.height = h;
       glyph.xOffset = static_cast<float>(xoff);
       glyph.yOffset = static_cast<float>(yoff);
-      pending.push_back({f, i, {w, h, std::vector<uint8_t>(sdf, sdf + w * h)}});
+      pending.push_back({f, code, {w, h, std::vector<uint8_t>(sdf, sdf + w * h)}});
       stbtt_FreeSDF(sdf, nullptr);
     }
+    for (const auto& [left, leftIndex] : held)
+      for (const auto& [right, rightIndex] : held)
+        if (const int kern = stbtt_GetGlyphKernAdvance(&info, leftIndex, rightIndex); kern != 0)
+          face.kerning[static_cast<uint64_t>(left) << 32 | right] =
+              static_cast<float>(kern) * scale;
   }
 
   // Shelf packing, tallest first, so rows waste little height.
@@ -99,18 +144,17 @@ std::optional<Font> Font::Load(const std::string& regularPath, std::string* erro
       y += rowHeight + 1;
       rowHeight = 0;
     }
-    Glyph& glyph = font.faces_[static_cast<size_t>(p.face)].glyphs[static_cast<size_t>(p.code)];
+    Glyph& glyph = font.faces_[p.face].glyphs[p.code];
     glyph.x = x;
     glyph.y = y;
     x += p.bitmap.width + 1;
     rowHeight = std::max(rowHeight, p.bitmap.height);
   }
   font.atlasWidth_ = kAtlasWidth;
-  font.atlasHeight_ = y + rowHeight;
+  font.atlasHeight_ = std::max(1, y + rowHeight);
   font.atlas_.assign(static_cast<size_t>(font.atlasWidth_ * font.atlasHeight_), 0);
   for (const Pending& p : pending) {
-    const Glyph& glyph =
-        font.faces_[static_cast<size_t>(p.face)].glyphs[static_cast<size_t>(p.code)];
+    const Glyph& glyph = font.faces_[p.face].glyphs.at(p.code);
     for (int row = 0; row < p.bitmap.height; ++row)
       std::copy_n(p.bitmap.pixels.begin() + row * p.bitmap.width, p.bitmap.width,
                   font.atlas_.begin() + (glyph.y + row) * kAtlasWidth + glyph.x);
@@ -118,39 +162,65 @@ std::optional<Font> Font::Load(const std::string& regularPath, std::string* erro
   return font;
 }
 
-std::vector<int> Font::Codes(std::string_view line) {
-  std::vector<int> codes;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c >= 0x80) {
-      // One '?' for a whole UTF-8 sequence: skip its continuation bytes.
-      while (i + 1 < line.size() && (static_cast<unsigned char>(line[i + 1]) & 0xC0) == 0x80) ++i;
-      codes.push_back('?' - kFirst);
-    } else if (c >= kFirst && c < kFirst + kCount) {
-      codes.push_back(c - kFirst);
-    } else {
-      codes.push_back('?' - kFirst);
+const Font::Face* Font::FindGlyph(char32_t code, bool bold, const Glyph** glyph,
+                                  bool* fauxBold) const {
+  const bool boldFace = bold && faces_[kBoldFace].loaded;
+  const FaceIndex order[] = {boldFace ? kBoldFace : kRegularFace, kFallbackFace};
+  for (const FaceIndex f : order) {
+    const Face& face = faces_[f];
+    if (!face.loaded) continue;
+    if (auto it = face.glyphs.find(code); it != face.glyphs.end()) {
+      *glyph = &it->second;
+      *fauxBold = bold && f != kBoldFace;
+      return &face;
     }
   }
-  return codes;
+  return nullptr;
 }
 
-float Font::LineWidth(const Face& face, const std::vector<int>& codes) const {
+std::vector<Font::Placed> Font::Place(std::string_view line, bool bold) const {
+  std::vector<Placed> placed;
+  for (const char32_t code : Decode(line)) {
+    const Glyph* glyph = nullptr;
+    bool faux = false;
+    char32_t shown = code;
+    const Face* face = FindGlyph(code, bold, &glyph, &faux);
+    if (!face) {
+      shown = kMissing;
+      face = FindGlyph(kMissing, bold, &glyph, &faux);
+    }
+    if (face) placed.push_back({face, glyph, shown, faux});
+  }
+  return placed;
+}
+
+float Font::Kerning(const Placed& a, const Placed& b) {
+  if (a.face != b.face) return 0;
+  const auto it = a.face->kerning.find(static_cast<uint64_t>(a.code) << 32 | b.code);
+  return it == a.face->kerning.end() ? 0 : it->second;
+}
+
+float Font::LineWidth(const std::vector<Placed>& placed) const {
   float width = 0;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    width += face.glyphs[static_cast<size_t>(codes[i])].advance;
-    if (i + 1 < codes.size())
-      width += face.kerning[static_cast<size_t>(codes[i] * kCount + codes[i + 1])];
+  for (size_t i = 0; i < placed.size(); ++i) {
+    width += placed[i].glyph->advance;
+    if (i + 1 < placed.size()) width += Kerning(placed[i], placed[i + 1]);
   }
   return width;
 }
 
-std::vector<GlyphQuad> Font::Layout(std::string_view text, bool bold, float lineHeight, Rect box,
-                                    TextAnchor anchor) const {
-  std::vector<GlyphQuad> quads;
-  const Face& face = FaceFor(bold);
-  if (!face.loaded || lineHeight <= 0) return quads;
-  const float k = lineHeight / (face.ascent - face.descent);
+std::vector<char32_t> Font::Missing(std::string_view text, bool bold) const {
+  std::vector<char32_t> missing;
+  for (const char32_t code : Decode(text)) {
+    if (code == '\n') continue;
+    const Glyph* glyph = nullptr;
+    bool faux = false;
+    if (code == kInvalid || !FindGlyph(code, bold, &glyph, &faux)) missing.push_back(code);
+  }
+  return missing;
+}
+
+std::vector<std::string_view> Font::Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start <= text.size()) {
@@ -158,16 +228,37 @@ std::vector<GlyphQuad> Font::Layout(std::string_view text, bool bold, float line
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
+  return lines;
+}
+
+Vec2 Font::Measure(std::string_view text, bool bold, float lineHeight) const {
+  const Face& main = faces_[kRegularFace];
+  if (!main.loaded || lineHeight <= 0) return {};
+  const float k = lineHeight / (main.ascent - main.descent);
+  const std::vector<std::string_view> lines = Lines(text);
+  float width = 0;
+  for (const std::string_view line : lines)
+    width = std::max(width, LineWidth(Place(line, bold)) * k);
+  return {width, lineHeight * static_cast<float>(lines.size())};
+}
+
+std::vector<GlyphQuad> Font::Layout(std::string_view text, bool bold, float lineHeight, Rect box,
+                                    TextAnchor anchor) const {
+  std::vector<GlyphQuad> quads;
+  const Face& main = faces_[kRegularFace];
+  if (!main.loaded || lineHeight <= 0) return quads;
+  const float k = lineHeight / (main.ascent - main.descent);
+  const std::vector<std::string_view> lines = Lines(text);
   const Vec2 fraction = Platform::AnchorFraction(anchor);
   const float total = lineHeight * static_cast<float>(lines.size());
   const float top = box.y + (box.height - total) * fraction.y + total;
   const float w = static_cast<float>(atlasWidth_), h = static_cast<float>(atlasHeight_);
   for (size_t l = 0; l < lines.size(); ++l) {
-    const std::vector<int> codes = Codes(lines[l]);
-    float pen = box.x + (box.width - LineWidth(face, codes) * k) * fraction.x;
-    const float baseline = top - static_cast<float>(l) * lineHeight - face.ascent * k;
-    for (size_t i = 0; i < codes.size(); ++i) {
-      const Glyph& g = face.glyphs[static_cast<size_t>(codes[i])];
+    const std::vector<Placed> placed = Place(lines[l], bold);
+    float pen = box.x + (box.width - LineWidth(placed) * k) * fraction.x;
+    const float baseline = top - static_cast<float>(l) * lineHeight - main.ascent * k;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Glyph& g = *placed[i].glyph;
       if (g.width > 0) {
         GlyphQuad q;
         q.min = {pen + g.xOffset * k, baseline - (g.yOffset + static_cast<float>(g.height)) * k};
@@ -175,11 +266,11 @@ std::vector<GlyphQuad> Font::Layout(std::string_view text, bool bold, float line
                  q.min.y + static_cast<float>(g.height) * k};
         q.uvMin = {static_cast<float>(g.x) / w, static_cast<float>(g.y + g.height) / h};
         q.uvMax = {static_cast<float>(g.x + g.width) / w, static_cast<float>(g.y) / h};
+        q.fauxBold = placed[i].fauxBold;
         quads.push_back(q);
       }
       pen += g.advance * k;
-      if (i + 1 < codes.size())
-        pen += face.kerning[static_cast<size_t>(codes[i] * kCount + codes[i + 1])] * k;
+      if (i + 1 < placed.size()) pen += Kerning(placed[i], placed[i + 1]) * k;
     }
   }
   return quads;

@@ -97,11 +97,11 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
 
   for (const auto& scene : world.scenes()) {
     if (scene->hidden() || !scene->live()) continue;
-    for (const GameObject* root : scene->roots()) {
-      if (view.hasCamera) VisitWorld(*root, Mat4::Identity(), nullptr, false);
-      VisitUi(*root, false, false);
-    }
+    if (view.hasCamera)
+      for (const GameObject* root : scene->roots())
+        VisitWorld(*root, Mat4::Identity(), nullptr, false);
   }
+  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false, false);
   if (view.hasCamera) AddWorldParticles();
   AddJoystick();
 
@@ -249,7 +249,7 @@ void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
   const Rgba rim{0.1f, 0.08f, 0.05f, 0.6f * text->color.a};
   for (const GlyphQuad& g : glyphs) items_.AddGlyph(origin, unitX, unitY, g, rim, 0.2f);
   for (const GlyphQuad& g : glyphs)
-    items_.AddGlyph(origin, unitX, unitY, g, text->color, font_.hasBold() ? 0 : kFauxBold);
+    items_.AddGlyph(origin, unitX, unitY, g, text->color, g.fauxBold ? kFauxBold : 0);
   EndItem(origin);
 }
 
@@ -330,10 +330,9 @@ void FrameBuilder::AddUiText(const GameObject& go) {
   const Rect r = ScreenRectOf(go);
   const Rect local = LocalRectOf(go);
   const float scale = local.height > 0 ? r.height / local.height : 1;
-  const float boldness = text->bold && !font_.hasBold() ? kFauxBold : 0;
   for (const GlyphQuad& g : font_.Layout(
            text->text, text->bold, static_cast<float>(text->fontSize) * scale, r, text->alignment))
-    frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, boldness);
+    frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, g.fauxBold ? kFauxBold : 0);
 }
 
 // The floating stick where the finger came down, its knob under the finger as far as the

@@ -61,7 +61,7 @@ FigureLook LookFromContent(World& world) {
 
 std::unique_ptr<Renderer> Renderer::Create(World& world, const RendererOptions& options,
                                            std::string* error) {
-  auto font = Font::Load(options.fontPath.empty() ? DOMINOES_FONT_PATH : options.fontPath, error);
+  auto font = Font::Load(options.fontDir.empty() ? DOMINOES_FONT_DIR : options.fontDir, error);
   if (!font) return nullptr;
   std::unique_ptr<Renderer> renderer(new Renderer(world, std::move(*font), options));
   if (!renderer->Init(error)) return nullptr;

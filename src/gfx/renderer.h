@@ -17,8 +17,8 @@
 namespace Quillfen::Gfx {
 
 struct RendererOptions {
-  std::string fontPath;  // empty: the font the build was configured with
-  int samples = 4;       // multisampling of the scene; fewer when the GL offers fewer
+  std::string fontDir;  // the UI's faces (Font::Load); empty: the ones the build made
+  int samples = 4;      // multisampling of the scene; fewer when the GL offers fewer
 };
 
 // Draws a World with OpenGL 3.3 core (or GLES 3.0): the main camera's view of the loaded

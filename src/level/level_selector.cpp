@@ -11,6 +11,7 @@
 #include "domino/domino_chain_controller.h"
 #include "level/level_check.h"
 #include "level/level_choice.h"
+#include "level/level_text.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
@@ -163,7 +164,7 @@ void LevelSelector::OnSceneLoaded(const SceneInfo& scene) {
   if (levelNoticeUI) levelNoticeUI->SetActive(false);
   levelLoaded = true;
   activeLevel = scene.handle;
-  if (levelInfoText) levelInfoText->text = fmt::format("Level {}", currentLevel + 1);
+  if (levelInfoText) levelInfoText->Show(kCaptionKey, {std::to_string(currentLevel + 1)});
   Services& services = world().services();
   services.publisher.LevelStarted(currentLevel, 0);
   services.analytics.ProgressionEvent(ProgressionStatus::Start,
@@ -217,12 +218,13 @@ void LevelSelector::SetLevelProgress(float max, float value) {
   if (levelProgressText) {
     // A level without slots has nothing left to fill.
     const int percent = max > 0 ? std::min(RoundToEven(value / max * 100.0f), 100) : 100;
-    levelProgressText->text = std::to_string(percent) + "%";
+    levelProgressText->Show("hud.percent", {std::to_string(percent)});
   }
 }
 
 void LevelSelector::SetFilledSlots(int filled, int total) {
-  if (levelFillText) levelFillText->text = fmt::format("{}/{}", filled, total);
+  if (levelFillText)
+    levelFillText->Show("hud.filled", {std::to_string(filled), std::to_string(total)});
 }
 
 void LevelSelector::ShowNotice() {

@@ -43,7 +43,7 @@ void LevelText::LoadGame() {
 }
 
 void LevelText::Show() {
-  if (text) text->text = "Level " + std::to_string(currentLevel + 1);
+  if (text) text->Show(kCaptionKey, {std::to_string(currentLevel + 1)});
 }
 
 void LevelText::Awake() {

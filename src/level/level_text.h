@@ -24,6 +24,9 @@ class PlayerController;
 
 namespace Quillfen::LevelModule {
 
+// The level's caption, "Level {0}" with the level's number counted from 1.
+inline constexpr const char* kCaptionKey = "hud.level";
+
 // A label that shows the saved level number, counting from 1.
 class LevelText : public Platform::Reflect<LevelText> {
  public:

@@ -59,6 +59,10 @@ bool JoystickController::CanAct() const {
 void JoystickController::Update() {
   // A resized window or a turned phone gets a stick of its own size.
   FitScreen();
+  if (world().time().timeScale == 0) {
+    if (!touches.empty()) EndTouch();
+    return;
+  }
   for (const Touch& touch : world().input().touches()) {
     if (!CanAct()) return;
     if (touch.phase == TouchPhase::Began && !blocked) {

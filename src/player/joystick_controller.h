@@ -13,7 +13,8 @@ namespace Quillfen::JoystickModule {
 // anchor; while it stays down the offset from the anchor, scaled so that the
 // stick's radius gives length 1, is reported once per physics step. A finger
 // dragged past the radius pulls the anchor along behind it. The stick is sized
-// from the screen's shorter side, and again whenever that changes.
+// from the screen's shorter side, and again whenever that changes. While time
+// stands still (the game is paused) it holds no touch and takes none.
 class JoystickController : public Platform::Reflect<JoystickController> {
  public:
   static constexpr const char* kTypeName = "JoystickController";

@@ -85,8 +85,8 @@ bool UpgradeUIController::Affordable(int level, const std::vector<int64_t>& pric
 void UpgradeUIController::SetUI() {
   speedLevel = SaveKeys::Load(world(), SaveKeys::kSpeedLevel);
   capacityLevel = SaveKeys::Load(world(), SaveKeys::kCapacityLevel);
-  if (speedLevelText) speedLevelText->text = "Lv. " + std::to_string(speedLevel + 1);
-  if (capacityLevelText) capacityLevelText->text = "Lv. " + std::to_string(capacityLevel + 1);
+  if (speedLevelText) speedLevelText->Show(kLevelKey, {std::to_string(speedLevel + 1)});
+  if (capacityLevelText) capacityLevelText->Show(kLevelKey, {std::to_string(capacityLevel + 1)});
   GameController& game = *GameController::instance;
   auto refresh = [&](Button* button, int level, const std::vector<int64_t>& prices, Text* price) {
     if (button) {
@@ -98,8 +98,9 @@ void UpgradeUIController::SetUI() {
     }
     if (!price) return;
     if (level >= static_cast<int>(prices.size())) {
-      price->text = kMaxedText;  // nothing more to buy, so no price
+      price->Show(kMaxedKey);  // nothing more to buy, so no price
     } else if (level >= 0) {
+      price->key.clear();
       price->text = std::to_string(prices[static_cast<size_t>(level)]);
     }
   };

@@ -28,8 +28,10 @@ class UpgradeUIController : public Platform::Reflect<UpgradeUIController> {
   // The price of going from `level` to the next one, 10 times 2 to the power of `level`; -1
   // outside the table, where nothing can be bought.
   static int64_t PriceAt(int level);
-  // On a buy button in place of the price once its row is at the end of the table.
-  static constexpr const char* kMaxedText = "MAX";
+  // The words on a buy button in place of the price once its row is at the end of the table.
+  static constexpr const char* kMaxedKey = "upgrade.max";
+  // A row's level, "Lv. {0}".
+  static constexpr const char* kLevelKey = "upgrade.level";
 
   Platform::Ref<Platform::GameObject> handCursors;
   Platform::Ref<Platform::Text> speedLevelText;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/sound_bank.h"
+#include "platform/host/host_link.h"
 
 namespace Quillfen::Web {
 
@@ -33,11 +34,12 @@ PageSound::PageSound(World& world) : log_(world.Get<FeedbackLog>()) {
     PageAudioRegister(name, samples.data(), static_cast<int>(samples.size()), kRate);
   }
   if (!log_) return;
-  listener_ = log_->onPlay.AddListener([](const FeedbackPlay& play) {
+  const HostLink* host = world.Get<HostLink>();
+  listener_ = log_->onPlay.AddListener([host](const FeedbackPlay& play) {
     for (const Feedback& f : play.feedbacks) {
-      if (f.kind == FeedbackKind::Sound)
+      if (f.kind == FeedbackKind::Sound && (!host || host->soundOn))
         PageAudioPlay(f.name.c_str(), std::clamp(f.intensity, 0.0f, 2.0f));
-      if (f.kind == FeedbackKind::Haptic)
+      if (f.kind == FeedbackKind::Haptic && (!host || host->hapticsOn))
         PageVibrate(static_cast<int>(std::lround(std::clamp(f.duration, 0.01f, 0.4f) * 1000)));
     }
   });

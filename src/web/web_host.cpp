@@ -6,7 +6,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/player_settings.h"
+#include "core/settings_panel.h"
 #include "gfx/gl.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
 
 namespace Quillfen::Web {
 
@@ -22,6 +26,12 @@ EM_JS(void, PageFirstFrame, (), { Module.dominoesFirstFrame(); });
 EM_JS(void, PageSafeInsets, (double* out), {
   var insets = Module.dominoesSafeInsets();
   for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = insets[i];
+});
+
+// The browser's language ("de-DE") into `out`, cut to `size` bytes with its terminator.
+EM_JS(void, PageLanguage, (char* out, int size), {
+  stringToUTF8(String((navigator.languages && navigator.languages[0]) || navigator.language || ""),
+               out, size);
 });
 
 double Percentile(std::vector<double> values, double p) {
@@ -81,6 +91,9 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   game.dataDir = "/data";
   game.screenWidth = width_;
   game.screenHeight = height_;
+  char language[64] = {};
+  PageLanguage(language, sizeof language);
+  game.systemLanguage = language;
   game_ = std::make_unique<Game>(game);
   World& world = game_->world();
   world.input().SetSafeInsets(insets_);
@@ -191,6 +204,30 @@ std::string WebHost::State(bool resetTimings) {
   }
   nlohmann::json save = nlohmann::json::object();
   for (const auto& [key, value] : game_->save().All()) save[key] = value;
+  // The settings, and where the pause button and the panel's buttons are, in CSS pixels from
+  // the top-left corner, for the page's tests to tap.
+  nlohmann::json settings = nlohmann::json::object();
+  if (const auto* chosen = game_->world().Get<Core::PlayerSettings>()) {
+    settings = {{"language", chosen->language()},
+                {"sound", chosen->soundOn()},
+                {"haptics", chosen->hapticsOn()},
+                {"paused", chosen->paused()}};
+  }
+  nlohmann::json buttons = nlohmann::json::object();
+  if (const auto* panel = game_->world().FindObjectOfType<Core::SettingsPanel>(true)) {
+    const double ratio = cssWidth_ > 0 ? width_ / cssWidth_ : 1;
+    const std::pair<const char*, const Ref<Button>*> named[] = {
+        {"pause", &panel->pauseButton},
+        {"sound", &panel->soundButton},
+        {"haptics", &panel->hapticsButton},
+        {"language", &panel->languageButton},
+        {"resume", &panel->resumeButton}};
+    for (const auto& [name, button] : named) {
+      if (!*button || !(*button)->gameObject().activeInHierarchy()) continue;
+      const Vec2 at = ScreenRectOf((*button)->gameObject()).Center();
+      buttons[name] = {at.x / ratio, (height_ - at.y) / ratio};
+    }
+  }
   nlohmann::json messages = nlohmann::json::array();
   for (const Log::Line& line : game_->log().Lines())
     if (line.level != Log::Level::Info) messages.push_back(line.text);
@@ -218,6 +255,8 @@ std::string WebHost::State(bool resetTimings) {
       {"falling", view.falling},
       {"fallen", view.fallen},
       {"save", save},
+      {"settings", settings},
+      {"buttons", buttons},
       {"messages", messages},
       {"tickMs", Timings(tickMs_)},
       {"drawMs", Timings(drawMs_)},

@@ -119,7 +119,7 @@ class FontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    font_ = Font::Load(DOMINOES_FONT_PATH, &error);
+    font_ = Font::Load(DOMINOES_FONT_DIR, &error);
     ASSERT_TRUE(font_) << error;
   }
   struct Bounds {
@@ -158,9 +158,9 @@ TEST_F(FontTest, LinesStackAndEveryCharacterDraws) {
   const Rect box{0, 0, 0, 0};
   EXPECT_EQ(font_->Layout("+1", false, 1, box, TextAnchor::MiddleCenter).size(), 2u);
   EXPECT_EQ(font_->Layout("a b", false, 1, box, TextAnchor::MiddleCenter).size(), 2u);
-  // Beyond ASCII a character shows as one question mark, whatever its length in UTF-8.
-  EXPECT_EQ(font_->Layout("\xc3\xa9\xe2\x82\xac", false, 1, box, TextAnchor::MiddleCenter).size(),
-            2u);
+  // A character the faces lack, or bytes that are no UTF-8, show as one question mark each.
+  EXPECT_EQ(font_->Layout("\xe2\x82\xac\xff\xc3", false, 1, box, TextAnchor::MiddleCenter).size(),
+            3u);
   const Bounds one = Of(font_->Layout("TOP", false, 40, box, TextAnchor::MiddleCenter));
   const Bounds two = Of(font_->Layout("TOP\nTOP", false, 40, box, TextAnchor::MiddleCenter));
   EXPECT_NEAR(two.max.y - two.min.y, (one.max.y - one.min.y) + 40, 2);
@@ -243,7 +243,7 @@ class FrameBuilderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    font_ = Font::Load(DOMINOES_FONT_PATH, &error);
+    font_ = Font::Load(DOMINOES_FONT_DIR, &error);
     ASSERT_TRUE(font_) << error;
   }
   FrameBuilderTest() {

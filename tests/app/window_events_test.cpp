@@ -149,7 +149,7 @@ TEST_F(WindowEventsTest, KeysAskTheHost) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   const Case cases[] = {
-      {Key(SDLK_ESCAPE), Request::Quit},          {quit, Request::Quit},
+      {Key(SDLK_ESCAPE), Request::Back},          {quit, Request::Quit},
       {Key(SDLK_F11), Request::ToggleFullscreen}, {Key(SDLK_m), Request::ToggleMute},
       {Key(SDLK_m, true), Request::None},         {Key(SDLK_a), Request::None},
   };

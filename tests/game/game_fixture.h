@@ -29,6 +29,7 @@ class GameFixture : public ::testing::Test {
     options.screenHeight = screenHeight;
     options.assetsDir = assetsDir;
     options.echoLog = false;
+    options.systemLanguage = systemLanguage;
     auto store = std::make_unique<Platform::MemorySaveStore>(std::move(saved));
     store_ = store.get();
     game_ = std::make_unique<Quillfen::Game>(options, std::move(store));
@@ -57,6 +58,7 @@ class GameFixture : public ::testing::Test {
   int SetDominoes(int count, const std::string& chainName = "");
 
   std::string assetsDir = DOMINOES_SOURCE_DIR "/assets";
+  std::string systemLanguage;
   std::unique_ptr<Quillfen::Game> game_;
   Platform::SaveStore* store_ = nullptr;
 };

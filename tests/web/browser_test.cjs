@@ -219,6 +219,32 @@ check('a damaged save is set aside with one message', async () => {
   }
 });
 
+check('a Japanese browser plays in Japanese, and the pause and the haptics setting hold', async () => {
+  const japanese = await web.phoneContext(browser, { locale: 'ja-JP' });
+  try {
+    const tab = await web.openGame(japanese, server.url, errors);
+    let s = await web.until(tab, (s) => s.playable && s.buttons.pause, 10000, 'the first level in play');
+    assert.equal(s.settings.language, 'ja');
+    const touch = await web.finger(tab);
+    await touch.tap(...s.buttons.pause);
+    s = await web.until(tab, (s) => s.settings.paused && s.buttons.haptics, 5000, 'the panel open');
+    const still = s.player;
+    await touch.tap(...s.buttons.haptics);
+    s = await web.until(tab, (s) => s.save.haptics === 0, 5000, 'haptics switched off and saved');
+    assert.deepEqual(s.player, still);
+    await touch.tap(...s.buttons.resume);
+    await web.until(tab, (s) => !s.settings.paused, 5000, 'the panel closed');
+    await playFirstStep(tab);
+    const feel = await tab.evaluate(() => ({
+      played: window.dominoes.audio.played, vibrations: window.dominoes.audio.vibrations,
+    }));
+    assert.ok(feel.played >= 3, JSON.stringify(feel));
+    assert.equal(feel.vibrations, 0, 'the picks asked for haptics, which are off');
+  } finally {
+    await japanese.close();
+  }
+});
+
 check('no page errors', async () => {
   assert.deepEqual(errors, []);
 });

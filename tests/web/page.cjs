@@ -36,12 +36,14 @@ function launch(extraArgs = []) {
   });
 }
 
-function phoneContext(browser) {
+// `more`: further context options, such as the browser's locale.
+function phoneContext(browser, more = {}) {
   return browser.newContext({
     viewport: { width: phone.width, height: phone.height },
     deviceScaleFactor: phone.deviceScaleFactor,
     hasTouch: true,
     isMobile: true,
+    ...more,
   });
 }
 
@@ -80,6 +82,7 @@ async function finger(page) {
     down: (x, y) => send('touchStart', [{ x, y, id: 1 }]),
     move: (x, y) => send('touchMove', [{ x, y, id: 1 }]),
     up: () => send('touchEnd', []),
+    tap: async (x, y) => { await send('touchStart', [{ x, y, id: 1 }]); await page.waitForTimeout(80); await send('touchEnd', []); },
     cancel: () => send('touchCancel', []),
     cdp,
   };

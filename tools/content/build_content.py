@@ -109,10 +109,10 @@ def ui(name, anchor, pos, size, components=(), children=(), active=True, pivot=(
     return o
 
 
-def screen_canvas():
+def screen_canvas(**more):
     """A canvas whose whole 1080x1920 layout fits any screen: phones of 9:16 to 9:21, tablets,
     a landscape window, inside the safe area."""
-    return c("Canvas", screenMatchMode="Expand")
+    return c("Canvas", screenMatchMode="Expand", **more)
 
 
 def image(color, sprite="", raycast=True, **more):
@@ -120,16 +120,22 @@ def image(color, sprite="", raycast=True, **more):
 
 
 def text(value, size=48, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    """A label of digits the game fills in; words come from label()."""
     return c("Text", text=value, fontSize=size, color=list(color), alignment=align, bold=bold)
 
 
-def button_object(name, anchor, pos, size, label, color, on_click=None, label_size=56, extra=()):
+def label(key, size=48, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    """A label showing the entry of `key` in the player's language (assets/Strings)."""
+    return c("Text", key=key, fontSize=size, color=list(color), alignment=align, bold=bold)
+
+
+def button_object(name, anchor, pos, size, key, color, on_click=None, label_size=56, extra=(), pivot=(0.5, 0.5)):
     button = c("Button")
     if on_click:
         button["onClick"] = on_click
     return ui(name, anchor, pos, size, [image(color, "Rounded"), button] + list(extra),
-              [ui("Label", (0.5, 0.5), (0, 0), (0, 0), [text(label, label_size, bold=True)],
-                  stretch=((0, 0), (1, 1)))])
+              [ui("Label", (0.5, 0.5), (0, 0), (0, 0), [label(key, label_size, bold=True)],
+                  stretch=((0, 0), (1, 1)))], pivot=pivot)
 
 
 # ---------------------------------------------------------------- templates
@@ -194,7 +200,7 @@ def pop_up_template():
     return {"object": obj(
         "PopUp", [c("OnePointController", animationDirection=[0, 1.6, 0], animationDuration=0.7,
                     easeSettings="OutQuad", text="#PopUp"),
-                  c("TextMesh", text="+1", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
+                  c("TextMesh", key="popup.coins", color=[1, 0.9, 0.2, 1], fontSize=0.6, faceCamera=True)],
         position=(0, DOMINO_HEIGHT + 0.3, 0), active=False)}
 
 
@@ -244,7 +250,7 @@ def player_template():
                          rightHandRotation=[0, 0, -90], leftHandRotation=[0, 0, 90])]),
          obj("StackAnchor", [], [obj("RightHandle", position=(0.3, 0.05, 0.25)),
                                  obj("LeftHandle", position=(-0.3, 0.05, 0.25)),
-                                 obj("FullSign", [c("TextMesh", text="MAX", color=[1, 0.85, 0.2, 1], fontSize=0.55,
+                                 obj("FullSign", [c("TextMesh", key="stack.full", color=[1, 0.85, 0.2, 1], fontSize=0.55,
                                                     faceCamera=True, alignment="MiddleCenter")],
                                      position=(0, 0, DOMINO_HEIGHT / 2), active=False)],
              # On the back, the dominoes lying flat and reaching backwards, above a standing domino's
@@ -265,7 +271,7 @@ def start_scene():
         obj("Main Camera", [c("Camera", backgroundColor=[0.36, 0.64, 0.85, 1])], position=(0, 5, -10)),
         obj("Boot", [c("StartController", slider="#Canvas/Loading"), c("AdjustManager")]),
         obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], [
-            ui("Title", (0.5, 0.62), (0, 0), (900, 200), [text("DOMINO RUSH", 110, bold=True)]),
+            ui("Title", (0.5, 0.62), (0, 0), (900, 200), [label("title", 110, bold=True)]),
             ui("Loading", (0.5, 0.3), (0, 0), (700, 40), [image([0, 0, 0, 0.35], "Rounded"),
                                                           c("Slider", fillImage="#Canvas/Loading/Fill")],
                [ui("Fill", (0, 0), (0, 0), (0, 0), [image([1, 0.85, 0.2, 1], "Rounded", fillMethod="Horizontal")],
@@ -281,18 +287,18 @@ def main_scene(level_count):
             ui("Amount", (0, 0.5), (180, 0), (180, 80), [text("0", 56, bold=True, align="MiddleLeft")])],
            pivot=(1, 1)),
         # As wide as the space left of the coin counter allows on either side.
-        ui("LevelCaption", (0.5, 1), (0, -60), (400, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
+        ui("LevelCaption", (0.5, 1), (0, -60), (400, 80), [label("hud.level", 60, bold=True)], pivot=(0.5, 1)),
         ui("Progress", (0.5, 1), (0, -160), (640, 64), [image([0, 0, 0, 0.4], "Rounded"),
                                                        c("Slider", fillImage="#Canvas/Progress/Fill")],
            [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.85, 0.4, 1], "Rounded", fillMethod="Horizontal")],
                stretch=((0, 0), (1, 1))),
-            ui("Filled", (0, 0.5), (30, 0), (300, 56), [text("0/0", 42, bold=True, align="MiddleLeft")],
+            ui("Filled", (0, 0.5), (30, 0), (300, 56), [label("hud.filled", 42, bold=True, align="MiddleLeft")],
                pivot=(0, 0.5)),
-            ui("Percent", (1, 0.5), (-30, 0), (160, 56), [text("0%", 42, bold=True, align="MiddleRight")],
+            ui("Percent", (1, 0.5), (-30, 0), (160, 56), [label("hud.percent", 42, bold=True, align="MiddleRight")],
                pivot=(1, 0.5))],
            pivot=(0.5, 1)),
         ui("Notice", (0.5, 1), (0, -250), (860, 100), [image([0.75, 0.2, 0.15, 0.9], "Rounded")],
-           [ui("Text", (0.5, 0.5), (0, 0), (0, 0), [text("Knocked over! Refill the slots", 46, bold=True)],
+           [ui("Text", (0.5, 0.5), (0, 0), (0, 0), [label("hud.knocked", 46, bold=True)],
                stretch=((0, 0), (1, 1)))],
            pivot=(0.5, 1), active=False),
     ]
@@ -302,19 +308,19 @@ def main_scene(level_count):
                                                       c("LayoutGroup", direction="Vertical", spacing=30,
                                                         paddingTop=60, paddingBottom=60,
                                                         childAlignment="UpperCenter")], [
-            ui("Title", (0.5, 1), (0, 0), (760, 120), [text("LEVEL COMPLETE!", 84, (0.2, 0.25, 0.35, 1), bold=True)]),
-            ui("LevelNumber", (0.5, 1), (0, 0), (760, 80), [text("Level 1", 56, (0.35, 0.4, 0.5, 1)), c("LevelText")]),
-            ui("DominoRow", (0.5, 1), (0, 0), (760, 100), [text("Dominoes", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
+            ui("Title", (0.5, 1), (0, 0), (760, 120), [label("complete.title", 84, (0.2, 0.25, 0.35, 1), bold=True)]),
+            ui("LevelNumber", (0.5, 1), (0, 0), (760, 80), [label("hud.level", 56, (0.35, 0.4, 0.5, 1)), c("LevelText")]),
+            ui("DominoRow", (0.5, 1), (0, 0), (760, 100), [label("complete.dominoes", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
                [ui("Count", (1, 0.5), (-20, 0), (300, 100), [text("0", 64, (0.2, 0.25, 0.35, 1), align="MiddleRight", bold=True)],
                    pivot=(1, 0.5))]),
-            ui("MoneyRow", (0.5, 1), (0, 0), (760, 100), [text("Coins", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
+            ui("MoneyRow", (0.5, 1), (0, 0), (760, 100), [label("complete.coins", 52, (0.35, 0.4, 0.5, 1), align="MiddleLeft")],
                [ui("Count", (1, 0.5), (-20, 0), (300, 100), [text("0", 64, (0.9, 0.65, 0.1, 1), align="MiddleRight", bold=True)],
                    pivot=(1, 0.5))]),
-            button_object("Continue", (0.5, 1), (0, 0), (560, 150), "CONTINUE", [0.3, 0.75, 0.35, 1], on_load)])],
+            button_object("Continue", (0.5, 1), (0, 0), (560, 150), "complete.continue", [0.3, 0.75, 0.35, 1], on_load)])],
         stretch=((0, 0), (1, 1)), active=False)
     failed = ui("LevelFailed", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.55], "")], [
-        ui("Title", (0.5, 0.6), (0, 0), (800, 140), [text("TRY AGAIN", 90, bold=True)]),
-        button_object("Retry", (0.5, 0.45), (0, 0), (560, 150), "RETRY", [0.9, 0.45, 0.25, 1], on_load)],
+        ui("Title", (0.5, 0.6), (0, 0), (800, 140), [label("failed.title", 90, bold=True)]),
+        button_object("Retry", (0.5, 0.45), (0, 0), (560, 150), "failed.retry", [0.9, 0.45, 0.25, 1], on_load)],
         stretch=((0, 0), (1, 1)), active=False)
     upgrade = ui("UpgradePanel", (0.5, 0), (0, 80), (1000, 520),
                  [image([1, 1, 1, 0.95], "Rounded"),
@@ -329,7 +335,7 @@ def main_scene(level_count):
                     capacityUpFeedbacks="#Canvas/UpgradePanel/Feedbacks"),
                   c("LayoutGroup", direction="Vertical", spacing=20, paddingTop=40, paddingBottom=40,
                     childAlignment="UpperCenter")],
-                 [upgrade_row("Speed", "SPEED"), upgrade_row("Capacity", "CAPACITY"),
+                 [upgrade_row("Speed", "upgrade.speed"), upgrade_row("Capacity", "upgrade.capacity"),
                   obj("Feedbacks", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "upgrade"},
                                                                     {"kind": "Particles", "name": "sparkle"}])])],
                  pivot=(0.5, 0), active=False)
@@ -371,14 +377,51 @@ def main_scene(level_count):
         {"prefab": "Prefabs/Player", "name": "Player", "active": False,
          "transform": {"position": [0, 0, -7]}},
         obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
+        settings_canvas(),
     ]}
 
 
-def upgrade_row(name, label):
+def settings_canvas():
+    """The pause button in the HUD's free top-left corner, and the settings panel it opens, on
+    a canvas of their own in front of every other (a level's TOPPLE! button included)."""
+    box = "#SettingsCanvas/Panel/Box"
+    dark = (0.2, 0.25, 0.35, 1)
+    pause = ui("Pause", (0, 1), (40, -55), (100, 100), [image([0, 0, 0, 0.3], "Rounded"), c("Button")], [
+        ui("Left", (0.5, 0.5), (-15, 0), (18, 52), [image([1, 1, 1, 1], "", raycast=False)]),
+        ui("Right", (0.5, 0.5), (15, 0), (18, 52), [image([1, 1, 1, 1], "", raycast=False)])],
+        pivot=(0, 1))
+    panel = ui("Panel", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.6], "")], [
+        ui("Box", (0.5, 0.5), (0, 0), (860, 960), [image([1, 1, 1, 0.97], "Rounded"),
+                                                    c("LayoutGroup", direction="Vertical", spacing=22,
+                                                      paddingTop=45, paddingBottom=45,
+                                                      childAlignment="UpperCenter")], [
+            ui("Title", (0.5, 1), (0, 0), (760, 100), [label("settings.title", 76, dark, bold=True)]),
+            button_object("Sound", (0.5, 1), (0, 0), (640, 110), "settings.sound.on", [0.3, 0.6, 0.9, 1],
+                          label_size=52),
+            button_object("Haptics", (0.5, 1), (0, 0), (640, 110), "settings.haptics.on", [0.3, 0.6, 0.9, 1],
+                          label_size=52),
+            ui("LanguageCaption", (0.5, 1), (0, 0), (640, 60), [label("settings.language", 44, dark)]),
+            button_object("Language", (0.5, 1), (0, 0), (640, 110), "language.name", [0.45, 0.5, 0.6, 1],
+                          label_size=52),
+            button_object("Resume", (0.5, 1), (0, 0), (640, 120), "settings.resume", [0.3, 0.75, 0.35, 1],
+                          label_size=56),
+            button_object("Quit", (0.5, 1), (0, 0), (640, 110), "settings.quit", [0.85, 0.35, 0.3, 1],
+                          label_size=52)])],
+        stretch=((0, 0), (1, 1)), active=False)
+    return obj("SettingsCanvas", [
+        screen_canvas(sortingOrder=10), rect((0, 0), (1, 1)),
+        c("SettingsPanel", panel="#SettingsCanvas/Panel", pauseButton="#SettingsCanvas/Pause",
+          resumeButton=box + "/Resume", soundButton=box + "/Sound", soundText=box + "/Sound/Label",
+          hapticsButton=box + "/Haptics", hapticsText=box + "/Haptics/Label",
+          languageButton=box + "/Language", quitButton=box + "/Quit")],
+        [pause, panel])
+
+
+def upgrade_row(name, key):
     return ui(name, (0.5, 1), (0, 0), (920, 200), [image([0.93, 0.95, 0.98, 1], "Rounded")], [
-        ui("Name", (0, 0.5), (40, 30), (400, 80), [text(label, 56, (0.2, 0.25, 0.35, 1), align="MiddleLeft", bold=True)],
+        ui("Name", (0, 0.5), (40, 30), (400, 80), [label(key, 56, (0.2, 0.25, 0.35, 1), align="MiddleLeft", bold=True)],
            pivot=(0, 0.5)),
-        ui("Level", (0, 0.5), (40, -40), (400, 70), [text("Lv. 1", 48, (0.4, 0.45, 0.55, 1), align="MiddleLeft")],
+        ui("Level", (0, 0.5), (40, -40), (400, 70), [label("upgrade.level", 48, (0.4, 0.45, 0.55, 1), align="MiddleLeft")],
            pivot=(0, 0.5)),
         ui("Buy", (1, 0.5), (-30, 0), (330, 150), [image([0.3, 0.75, 0.35, 1], "Rounded"), c("Button")], [
             ui("Coin", (0, 0.5), (60, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin", raycast=False)]),
@@ -818,7 +861,7 @@ def level(name, size, chains, others, fields=()):
         obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
             position=position, rotation=rotation),
         obj("FinishTrigger", [screen_canvas(), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
-            [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80,
+            [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "level.topple", [0.95, 0.55, 0.15, 1], label_size=80,
                            on_click=[{"target": "#FinishTrigger/Cheer", "type": "FeedbackPlayer",
                                       "method": "PlayFeedbacks"}]),
              # Confetti over the whole topple, from the press on.

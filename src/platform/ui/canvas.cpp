@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/fields.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 
 namespace Platform {
@@ -11,7 +12,8 @@ namespace Platform {
 void Canvas::Describe(Fields<Canvas>& f) {
   f.field("referenceResolution", &Canvas::referenceResolution)
       .field("screenMatchMode", &Canvas::screenMatchMode)
-      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::scaleFactor() const {
@@ -44,6 +46,21 @@ Rect Canvas::safeRect() const {
   return {insets.left / scale, insets.bottom / scale,
           (static_cast<float>(input.screenWidth()) - insets.left - insets.right) / scale,
           (static_cast<float>(input.screenHeight()) - insets.top - insets.bottom) / scale};
+}
+
+std::vector<GameObject*> UiRootsInOrder(const World& world) {
+  std::vector<GameObject*> roots;
+  for (const auto& scene : world.scenes()) {
+    if (scene->hidden() || !scene->live()) continue;
+    for (GameObject* root : scene->roots()) roots.push_back(root);
+  }
+  auto order = [](const GameObject* go) {
+    const Canvas* canvas = go->GetComponent<Canvas>();
+    return canvas ? canvas->sortingOrder : 0;
+  };
+  std::stable_sort(roots.begin(), roots.end(),
+                   [&](const GameObject* a, const GameObject* b) { return order(a) < order(b); });
+  return roots;
 }
 
 }  // namespace Platform

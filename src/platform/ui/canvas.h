@@ -1,6 +1,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "platform/content/reflect.h"
 #include "platform/math/rect.h"
@@ -45,6 +46,10 @@ class Canvas : public Reflect<Canvas> {
   // 0 scales by the width, 1 by the height; in between, a geometric blend of the two, so a
   // screen twice as wide and half as high keeps the scale at 0.5.
   float matchWidthOrHeight = 0;
+  // Canvases at the top of their scene are drawn, and take touches, in this order (lowest
+  // first, so highest in front); those of one order in hierarchy order. A pause panel stays
+  // in front of what any level scene loaded later brings.
+  int sortingOrder = 0;
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
@@ -53,5 +58,9 @@ class Canvas : public Reflect<Canvas> {
   // The safe area in canvas units, in the same frame as rect().
   Rect safeRect() const;
 };
+
+// The root objects of the loaded scenes in the order the UI stacks them: by their canvas's
+// sortingOrder (no canvas: 0), then in hierarchy order.
+std::vector<GameObject*> UiRootsInOrder(const World& world);
 
 }  // namespace Platform

@@ -38,8 +38,14 @@ T* Nearest(GameObject* go) {
 
 GameObject* UiInput::RaycastTarget(Vec2 screenPosition) const {
   GameObject* top = nullptr;
-  for (const Canvas* canvas : world_.FindObjectsOfType<Canvas>())
-    if (canvas->enabled()) Search(canvas->gameObject(), *canvas, screenPosition, top);
+  for (const GameObject* root : UiRootsInOrder(world_)) {
+    if (!root->activeInHierarchy()) continue;
+    root->Visit(false, [&](const GameObject& go) {
+      if (const Canvas* canvas = go.GetComponent<Canvas>(); canvas && canvas->enabled())
+        Search(go, *canvas, screenPosition, top);
+      return true;
+    });
+  }
   return top;
 }
 
