@@ -2,12 +2,25 @@
 // The page (page.js) made `Module` and gave it the hooks named dominoesFirstFrame,
 // dominoesFail and dominoesNotice.
 
-// What the address asks for: ?bot lets the bot play, ?samples=N sets the multisampling.
+// What the address asks for: ?bot lets the bot play, ?samples=N sets the multisampling,
+// ?fps=N draws at most N frames a second (30 saves battery; the game asks for 60).
 Module.dominoesParams = (function () {
   var query = new URLSearchParams(location.search);
   var samples = parseInt(query.get('samples'), 10);
-  return { bot: query.has('bot'), samples: isNaN(samples) ? 4 : samples };
+  var fps = parseInt(query.get('fps'), 10);
+  return { bot: query.has('bot'), samples: isNaN(samples) ? 4 : samples,
+           frameRate: isNaN(fps) || fps < 1 ? 0 : Math.min(fps, 1000) };
 })();
+
+// The screen's safe area, as the page's probe (#safe-area) is padded by env(safe-area-inset-*):
+// [left, right, top, bottom] in CSS pixels.
+Module.dominoesSafeInsets = function () {
+  var probe = document.getElementById('safe-area');
+  if (!probe) return [0, 0, 0, 0];
+  var style = getComputedStyle(probe);
+  return [style.paddingLeft, style.paddingRight, style.paddingTop, style.paddingBottom].map(
+      function (value) { return parseFloat(value) || 0; });
+};
 
 // The data folder (save.db, events.jsonl) lives in memory and is kept in IndexedDB: read
 // back before the game starts, written through after every frame that saved something.

@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->headless) {
-    if (!App::RunWindow(run, *options, &error)) return Fail(error);
+    if (!App::RunWindow(run, *options, game.dataDir, &error)) return Fail(error);
     return 0;
   }
   App::RunResult result;

@@ -81,11 +81,11 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   app->footer(
       "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
       "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
-      "--print-save takes only --data-dir. --fresh needs --level, --profile --headless.\n"
-      "--edit and --validate are runs of their own (with --assets; --edit also with --screen,\n"
-      "--frames, --screenshot).\n"
-      "Options take their value as --name value or --name=value. Exit status: 0 done, 1 the\n"
-      "run failed, 2 a bad command line.");
+      "--frame-rate is for the window, not --headless or --screenshot. --print-save takes only\n"
+      "--data-dir. --fresh needs --level, --profile --headless. --edit and --validate are runs\n"
+      "of their own (with --assets; --edit also with --screen, --frames, --screenshot). Options\n"
+      "take their value as --name value or --name=value. Exit status: 0 done, 1 the run failed,\n"
+      "2 a bad command line.");
 
   auto* headless = app->add_flag("--headless", o.headless,
                                  "run without a window, 1/60 s a frame, as fast as the CPU allows");
@@ -110,6 +110,12 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   auto* levels =
       app->add_option("--levels", o.levels, "stop once N levels are completed; a line for each")
           ->check(Whole(1, 1000000, "levels"))
+          ->type_name("N");
+  auto* frameRate =
+      app->add_option("--frame-rate", o.frameRate,
+                      "draw at most N frames a second in the window (the game asks for 60; 30 "
+                      "saves battery)")
+          ->check(Whole(1, 1000, "frames a second"))
           ->type_name("N");
   auto* dataDir = app->add_option("--data-dir", o.dataDir,
                                   "where save.db and events.jsonl live (default: "
@@ -181,9 +187,12 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
   atFrame->needs(screenshot);
   // A screenshot is a run of its own: it stops at its frame, without a window.
   for (CLI::Option* other : {headless, frames, seconds, levels}) screenshot->excludes(other);
+  // Only a window draws at a pace of its own.
+  for (CLI::Option* other : {headless, screenshot}) frameRate->excludes(other);
   // Reading the save plays nothing.
-  for (CLI::Option* other : {headless, frames, seconds, levels, dump, touches, bot, record, screen,
-                             settings, assets, screenshot, atFrame, level, fresh, edit, validate})
+  for (CLI::Option* other :
+       {headless, frames, seconds, levels, dump, touches, bot, record, screen, settings, assets,
+        screenshot, atFrame, level, fresh, edit, validate, frameRate})
     printSave->excludes(other);
   fresh->needs(level);
   fresh->excludes(dataDir);

@@ -24,6 +24,7 @@ struct Options {
   std::optional<long> seed;    // the human-like bot's dice (default 1)
   std::optional<long> levels;  // stop once this many levels are completed
   std::optional<long> frames;
+  std::optional<int> frameRate;  // the most frames a window draws a second
   std::optional<double> seconds;
   std::string dataDir;  // empty: the user's data folder
   bool printSave = false;

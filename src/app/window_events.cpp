@@ -35,6 +35,7 @@ WindowEvents::Request WindowEvents::Handle(const SDL_Event& e) {
 void WindowEvents::HandleWindow(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
       minimised_ = true;
       CancelAll();
       break;

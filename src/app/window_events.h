@@ -22,7 +22,8 @@ class WindowEvents {
   // (what GL draws), which differ on a high-DPI screen.
   void SetSizes(int pointWidth, int pointHeight, int pixelWidth, int pixelHeight);
   Request Handle(const SDL_Event& e);
-  // While minimised the game stands still: no ticks, so neither kind of time moves on.
+  // While minimised or hidden the game stands still and nothing is drawn: no ticks, so
+  // neither kind of time moves on.
   bool minimised() const { return minimised_; }
 
  private:

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "app/frame_pace.h"
 #include "app/headless_runner.h"
 #include "app/level_watch.h"
 #include "app/scene_failures.h"
@@ -14,6 +16,7 @@
 #include "app/tick_pace.h"
 #include "app/touch_feed.h"
 #include "app/window_events.h"
+#include "app/window_place.h"
 #include "app/world_dump.h"
 #include "gfx/gl.h"
 #include "gfx/gl_window.h"
@@ -49,16 +52,60 @@ void PrintTimings(const std::vector<double>& cpu, const std::vector<double>& gpu
       Percentile(gpu, 0.99) * 1e3);
 }
 
+// The usable area of each display, the primary one first.
+std::vector<WindowRect> UsableDisplays() {
+  std::vector<WindowRect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+// Where the window is while it is a window (not full screen, minimised or hidden).
+std::optional<WindowRect> WindowedPlace(SDL_Window* window) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+    return std::nullopt;
+  WindowRect place;
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.width, &place.height);
+  return place;
+}
+
 }  // namespace
 
-bool RunWindow(Game& game, const Options& options, std::string* error) {
+bool RunWindow(Game& game, const Options& options, const std::string& dataDir, std::string* error) {
   World& world = game.world();
   auto touches = TouchFeed::Open(world, options, error);
   if (!touches) return false;
   Gfx::WindowOptions shape;
+  shape.iconPath = DOMINOES_ICON_PATH;
+  // A size asked for is the size given; otherwise the window fits its display and reopens
+  // where it was left.
+  std::string placeFile;
   if (options.screen) {
     shape.width = options.screen->width;
     shape.height = options.screen->height;
+  } else {
+    if (!Gfx::GlWindow::StartVideo(error)) return false;
+    std::optional<WindowRect> remembered;
+    if (!dataDir.empty()) {
+      placeFile = dataDir + "/window.json";
+      std::string message;
+      remembered = LoadWindowPlace(placeFile, &message);
+      if (!message.empty()) std::fprintf(stderr, "dominoes: %s\n", message.c_str());
+    }
+    const std::vector<WindowRect> displays = UsableDisplays();
+    const WindowRect place = PlaceWindow(displays, remembered);
+    const WindowRect least = MinimumWindow(displays.empty() ? place : displays.front());
+    shape.x = place.x;
+    shape.y = place.y;
+    shape.width = place.width;
+    shape.height = place.height;
+    shape.minWidth = least.width;
+    shape.minHeight = least.height;
   }
   auto window = Gfx::GlWindow::Open(shape, error);
   if (!window) {
@@ -95,10 +142,23 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
   bool quit = false;
   std::string failure;
   TickPace pace;
+  FramePace frames;
+  std::optional<WindowRect> lastPlace;
   int width = 0, height = 0, pointWidth = 0, pointHeight = 0;
   auto last = Clock::now();
+  const auto begun = last;
+  auto now = [&] { return Seconds(Clock::now() - begun); };
 
   for (long frame = 0; !done() && (!options.frames || frame < *options.frames); ++frame) {
+    if (events.minimised()) {
+      // Nothing to draw and no time passing in the game: sleep until the window comes back.
+      SDL_WaitEventTimeout(nullptr, 250);
+    } else {
+      // Keeps to the game's frame rate, when vsync does not already.
+      frames.SetRate(FrameRate(world.time().targetFrameRate, options.frameRate.value_or(0)));
+      while (!frames.Due(now()))
+        SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>(frames.Wait(now()) * 1000)));
+    }
     const auto start = Clock::now();
     window->DrawableSize(&width, &height);
     window->PointSize(&pointWidth, &pointHeight);
@@ -124,6 +184,7 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
       }
     }
     if (quit) break;
+    if (const auto place = WindowedPlace(window->window())) lastPlace = place;
 
     const double elapsed = Seconds(start - last);
     last = start;
@@ -135,26 +196,28 @@ bool RunWindow(Game& game, const Options& options, std::string* error) {
       // The level's wall time is the real time played: this frame's share of it.
       watch.Observe(elapsed / steps, Seconds(Clock::now() - before));
       touches->AfterTick(tick);
+      // The effects and run cycles follow every step, however many a frame draws.
+      renderer->Update();
     }
     print();
     if (!failures.Check(&failure)) break;
 
-    renderer->Update();
     if (sound) sound->Update();
-    if (!events.minimised()) renderer->Render(width, height);
+    if (events.minimised()) continue;
+    renderer->Render(width, height);
     const auto issued = Clock::now();
     if (measuring) {
       glFinish();
       cpu.push_back(Seconds(issued - start));
       gpu.push_back(Seconds(Clock::now() - issued));
     }
-    if (!events.minimised()) {
-      renderer->Present(0);
-      window->Swap();
-    }
-    // Without a working vsync (or while minimised) the loop keeps to 60 frames a second.
-    const double spent = Seconds(Clock::now() - start);
-    if (spent < kTick - 0.001) SDL_Delay(static_cast<Uint32>((kTick - spent) * 1000));
+    renderer->Present(0);
+    window->Swap();
+  }
+  if (!placeFile.empty() && lastPlace) {
+    std::string saveError;
+    if (!SaveWindowPlace(placeFile, *lastPlace, &saveError))
+      std::fprintf(stderr, "dominoes: the window's place is not kept (%s)\n", saveError.c_str());
   }
   watch.Close();
   print();

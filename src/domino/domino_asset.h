@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/content/reflect.h"
 #include "platform/math/rgba.h"
 #include "platform/scene/game_object.h"
@@ -9,8 +11,8 @@ class Material;
 }
 
 // One kind of domino: how it looks standing and fallen, the tint of the slots
-// that take it, and the effect left where a fallen one is cleared. Kinds are
-// compared by identity.
+// that take it, the symbol that tells it apart without its colour, and the
+// effect left where a fallen one is cleared. Kinds are compared by identity.
 class DominoAsset : public Platform::Reflect<DominoAsset, Platform::DataAsset> {
  public:
   static constexpr const char* kTypeName = "DominoAsset";
@@ -20,4 +22,9 @@ class DominoAsset : public Platform::Reflect<DominoAsset, Platform::DataAsset> {
   Platform::Ref<Platform::Material> brokenMaterial;
   Platform::Rgba slotColor;
   Platform::Ref<Platform::GameObject> splashEffect;  // template
+  std::string symbol;  // a sprite, shown on the kind's dominoes, slot markers and pads
 };
+
+// Shows `kind` on `object` and below it, inactive objects included: every sprite renderer on
+// an object named "Symbol" takes the kind's symbol and shows it (a kind without one hides it).
+void ShowKindSymbol(Platform::GameObject& object, const DominoAsset& kind);

@@ -185,6 +185,9 @@ bool DominoChainController::BeginLayout(Layout& layout) {
     broken_.clear();
     return false;
   }
+  // The line the chain is drawn along shows its kind as its slots do.
+  if (auto* line = root.GetComponentInChildren<SpriteShapeRenderer>(true))
+    line->color = dominoAsset->slotColor;
   layout.handPlaced = root.GetChild(1);
   layout.generated = root.GetChild(2);
   while (layout.generated->childCount() > 0)
@@ -201,6 +204,7 @@ DominoSlotController& DominoChainController::MakeSlot(Vec3 position, Quat rotati
   GameObject& slotObject = world().Instantiate(*squareSample, position, rotation, &parent);
   if (auto* marker = slotObject.GetComponentInChildren<SpriteRenderer>(true))
     marker->color = dominoAsset->slotColor;
+  ShowKindSymbol(slotObject, *dominoAsset);
   DominoSlotController* slot = slotObject.GetComponent<DominoSlotController>();
   slot->dominoAsset = dominoAsset;
   slot->dominoRotation = dominoRotation;

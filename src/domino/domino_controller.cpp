@@ -51,6 +51,7 @@ void DominoController::SetNormalMaterial() {
   if (!dominoAsset) return;
   if (auto* renderer = gameObject().GetComponentInChildren<MeshRenderer>())
     renderer->SetMaterial(dominoAsset->dominoMaterial);
+  ShowKindSymbol(gameObject(), *dominoAsset);
 }
 
 namespace {

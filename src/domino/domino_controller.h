@@ -49,6 +49,7 @@ class DominoController : public Platform::Reflect<DominoController> {
 
   void SetSlot(DominoSlotController& slot);
   void DropDomino(Platform::Vec3 playerPos, float dropSpeed);
+  // The kind's standing look: its material, and its symbol on the faces.
   void SetNormalMaterial();
   Platform::Routine ResetSlot(float waits);
 

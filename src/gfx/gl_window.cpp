@@ -1,19 +1,56 @@
 #include "gfx/gl_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "gfx/gl.h"
+#include "platform/render/texture.h"
 
 namespace Quillfen::Gfx {
 
-std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
-  std::unique_ptr<GlWindow> w(new GlWindow());
+namespace {
+
+// The window's icon from a PNG; a missing or unreadable file leaves the system's own.
+void SetIcon(SDL_Window* window, const std::string& path) {
+  if (path.empty()) return;
+  std::string ignored;
+  const std::optional<Platform::Texture> picture = Platform::Texture::LoadPng(path, &ignored);
+  if (!picture) return;
+  const int width = picture->width(), height = picture->height();
+  // SDL's rows run from the top; the texture's from the bottom.
+  std::vector<Uint8> bytes;
+  bytes.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) {
+      const Platform::Rgba c = picture->GetPixel(x, y);
+      for (const float channel : {c.r, c.g, c.b, c.a})
+        bytes.push_back(static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)));
+    }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+bool GlWindow::StartVideo(std::string* error) {
   // SDL's video stays up until the process ends: shutting it down unloads the GL driver while
   // the driver still holds what it allocated at start-up, and the leak checker reports that.
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("no video: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::string* error) {
+  std::unique_ptr<GlWindow> w(new GlWindow());
+  if (!StartVideo(error)) return nullptr;
   // Without a display SDL falls back to drivers that show nothing: fine for a hidden window,
   // but a visible one there would play on unseen for ever. Asked for by name, they are used.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -32,12 +69,15 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), options.x, options.y, options.width,
+                                options.height, flags);
   if (!w->window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  if (options.minWidth > 0 && options.minHeight > 0)
+    SDL_SetWindowMinimumSize(w->window_, options.minWidth, options.minHeight);
+  SetIcon(w->window_, options.iconPath);
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
     *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

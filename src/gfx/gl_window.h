@@ -11,6 +11,11 @@ struct WindowOptions {
   std::string title = "Domino Rush";
   int width = 540;  // screen points; the drawable may have more pixels on a high-DPI screen
   int height = 960;
+  int x = SDL_WINDOWPOS_CENTERED;  // the top-left corner, in screen points
+  int y = SDL_WINDOWPOS_CENTERED;
+  int minWidth = 0;  // the least a person may shrink it to; 0: no limit
+  int minHeight = 0;
+  std::string iconPath;  // a PNG; none when empty or unreadable
   bool visible = true;
   bool resizable = true;
 };
@@ -18,6 +23,9 @@ struct WindowOptions {
 // An SDL window with a current OpenGL 3.3 core context, both released when this goes.
 class GlWindow {
  public:
+  // Starts SDL's video, once for the process, so displays can be asked about before a window
+  // opens. False and SDL's message when it cannot.
+  static bool StartVideo(std::string* error);
   // Null and SDL's message when there is no display or no such GL.
   static std::unique_ptr<GlWindow> Open(const WindowOptions& options, std::string* error);
   ~GlWindow();

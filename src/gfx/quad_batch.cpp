@@ -33,6 +33,10 @@ Shape ShapeForSprite(std::string_view sprite) {
       {"AreaPad", Shape::AreaPad},
       {"Upgrade", Shape::Upgrade},
       {"Trash", Shape::Trash},
+      {"SymbolCircle", Shape::SymbolCircle},
+      {"SymbolTriangle", Shape::SymbolTriangle},
+      {"SymbolSquare", Shape::SymbolSquare},
+      {"SymbolStar", Shape::SymbolStar},
   };
   for (const Named& n : kNames)
     if (n.name == sprite) return n.shape;

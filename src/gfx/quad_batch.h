@@ -24,6 +24,11 @@ enum class Shape {
   Glyph = 10,
   Puff = 11,
   Star = 12,
+  // The kinds' symbols: bold shapes with a dark rim, so they read on any colour.
+  SymbolCircle = 13,
+  SymbolTriangle = 14,
+  SymbolSquare = 15,
+  SymbolStar = 16,
 };
 
 // The picture a sprite name stands for; every sprite is drawn in code. An unknown or empty

@@ -104,7 +104,8 @@ uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
-          UPGRADE = 7, TRASH = 8, BLOB = 9, GLYPH = 10, PUFF = 11, STAR = 12;
+          UPGRADE = 7, TRASH = 8, BLOB = 9, GLYPH = 10, PUFF = 11, STAR = 12,
+          SYMBOL_CIRCLE = 13, SYMBOL_TRIANGLE = 14, SYMBOL_SQUARE = 15, SYMBOL_STAR = 16;
 
 float roundBox(vec2 p, vec2 halfSize, float radius) {
   radius = min(radius, min(halfSize.x, halfSize.y));
@@ -156,6 +157,28 @@ float trash(vec2 n) {
   return min(min(lid, knob), max(body, -slots));
 }
 
+// A five-pointed star, point up, its points on the unit circle: the distance to the nearest
+// of its ten edges, negative inside. Folded into one tenth of the turn, the edge runs from a
+// point to the inner corner between two points.
+float star(vec2 n) {
+  const float sector = 6.2831853 / 10.0;
+  float a = atan(n.x, n.y);
+  a = mod(a + sector, 2.0 * sector) - sector;
+  vec2 p = length(n) * vec2(abs(sin(a)), cos(a));
+  vec2 tip = vec2(0.0, 1.0), inner = 0.45 * vec2(sin(sector), cos(sector));
+  vec2 e = inner - tip, w = p - tip;
+  vec2 q = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+  return length(q) * sign(e.x * w.y - e.y * w.x);
+}
+
+// The kinds' symbols, each about as heavy as the others, filling most of the unit circle.
+float symbol(int shape, vec2 n) {
+  if (shape == SYMBOL_CIRCLE) return length(n) - 0.8;
+  if (shape == SYMBOL_TRIANGLE) return triangle(vec2(n.x, 0.9 - n.y), vec2(0.95, 1.6));
+  if (shape == SYMBOL_SQUARE) return roundBox(n, vec2(0.7), 0.12);
+  return star(n * 1.05) / 1.05;
+}
+
 void main() {
   int shape = int(v_params.x + 0.5);
   float aa = max(length(fwidth(v_local)) * 0.75, 1e-6);
@@ -204,6 +227,10 @@ void main() {
     float d = shape == HAND ? hand(n) : shape == UPGRADE ? upArrow(n) : trash(n);
     alpha = cover(d, aaN);
     color.rgb *= mix(0.25, 1.0, cover(d + 0.09, aaN));
+  } else if (shape >= SYMBOL_CIRCLE && shape <= SYMBOL_STAR) {
+    float d = symbol(shape, n);
+    alpha = cover(d, aaN);
+    color.rgb *= mix(0.2, 1.0, cover(d + 0.14, aaN));
   } else if (shape == SLOT_MARKER || shape == AREA_PAD) {
     bool slot = shape == SLOT_MARKER;
     float d = roundBox(v_local, v_half, (slot ? 0.25 : 0.2) * scale);

@@ -10,6 +10,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/fields.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_rect.h"
 #include "stack/player_stack_controller.h"
 
 namespace Quillfen::Guidance {
@@ -22,7 +23,9 @@ void ChainFraming::Describe(Fields<ChainFraming>& f) {
       .field("margin", &ChainFraming::margin)
       .field("bottom", &ChainFraming::bottom)
       .field("top", &ChainFraming::top)
+      .field("hud", &ChainFraming::hud)
       .field("zoom", &ChainFraming::zoom)
+      .field("pan", &ChainFraming::pan)
       .field("virtualCamera", &ChainFraming::virtualCamera);
 }
 
@@ -31,66 +34,104 @@ void ChainFraming::Awake() {
   if (virtualCamera) baseOffset_ = virtualCamera->followOffset;
 }
 
-float ChainFraming::ZoomFor(const std::vector<Vec3>& points) const {
+float ChainFraming::BandTop() const {
+  const GameObject* shown = hud.get();
+  const Input& input = world().input();
+  if (!shown || !shown->activeInHierarchy() || input.screenHeight() <= 0) return top;
+  const float below = ScreenRectOf(*shown).y / static_cast<float>(input.screenHeight());
+  return std::clamp(below * 2 - 1, bottom, top);
+}
+
+ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& slots,
+                                         float least) const {
   const VirtualCamera* vcam = virtualCamera.get();
   if (!director_) director_ = world().FindObjectOfType<CameraDirector>();
   const CameraDirector* director = director_.get();
   const Camera* camera = director ? director->GetComponent<Camera>() : nullptr;
-  if (!vcam || !vcam->follow || !camera || points.empty()) return 1;
+  if (!vcam || !vcam->follow || !camera) return {};
   const Input& input = world().input();
   const float aspect = input.screenHeight() > 0 ? static_cast<float>(input.screenWidth()) /
                                                       static_cast<float>(input.screenHeight())
                                                 : 1;
   const Vec2 tan = camera->HalfTangents(vcam->fieldOfView, aspect);
+  const float bandTop = BandTop();
   const Quat toView = Inverse(vcam->transform().rotation());
   const Vec3 followed = vcam->follow->transform().position();
-  auto fits = [&](float z) {
+  // The slides along the view's right that keep points between the sides: sliding moves every
+  // point across the view by as much and changes nothing else.
+  struct Span {
+    float least = -1e30f, most = 1e30f;
+    bool empty() const { return least > most; }
+    float middle() const { return (least + most) / 2; }
+  };
+  struct Fit {
+    bool vertical = true;  // every point in front and inside the band from bottom to top
+    Span all, player;
+    bool fits() const { return vertical && !all.empty(); }
+    // The whole group in the middle; with too much to show, as near that as the player allows.
+    float slide() const {
+      const float middle = all.middle();
+      return player.empty() ? middle : std::clamp(middle, player.least, player.most);
+    }
+  };
+  auto fit = [&](float z) {
+    Fit f;
     const Vec3 eye = followed + baseOffset_ * z;
-    for (const Vec3& p : points) {
+    auto add = [&](Vec3 p, Span& span) {
       for (const Vec3 d :
            {Vec3{margin, 0, 0}, Vec3{-margin, 0, 0}, Vec3{0, 0, margin}, Vec3{0, 0, -margin}}) {
         const Vec3 v = toView * (p + d - eye);
-        if (v.z <= 0.1f || std::fabs(v.x) > tan.x * v.z || v.y < bottom * tan.y * v.z ||
-            v.y > top * tan.y * v.z)
-          return false;
+        if (v.z <= 0.1f || v.y < bottom * tan.y * v.z || v.y > bandTop * tan.y * v.z) {
+          f.vertical = false;
+          continue;
+        }
+        for (Span* s : {&span, &f.all}) {
+          s->least = std::max(s->least, v.x - tan.x * v.z);
+          s->most = std::min(s->most, v.x + tan.x * v.z);
+        }
       }
-    }
-    return true;
+    };
+    add(player, f.player);
+    Span ignored;
+    for (const Vec3& p : slots) add(p, ignored);
+    return f;
   };
-  if (fits(1)) return 1;
-  if (!fits(maxZoom)) return maxZoom;
-  float lo = 1, hi = maxZoom;
+  least = std::clamp(least, 1.0f, maxZoom);
+  if (const Fit near = fit(least); near.fits()) return {least, near.slide()};
+  if (const Fit far = fit(maxZoom); !far.fits()) return {maxZoom, far.slide()};
+  float lo = least, hi = maxZoom;
   for (int i = 0; i < 20; ++i) {
     const float mid = (lo + hi) / 2;
-    (fits(mid) ? hi : lo) = mid;
+    (fit(mid).fits() ? hi : lo) = mid;
   }
-  return hi;
+  return {hi, fit(hi).slide()};
 }
 
 void ChainFraming::Update() {
   VirtualCamera* vcam = virtualCamera.get();
   if (!vcam || !vcam->follow) return;
-  float wanted = 1;
+  Shot wanted;
   const GameObject& player = *vcam->follow;
   const auto* stack = player.GetComponent<StackModule::PlayerStackController>();
   if (auto* guide = player.GetComponent<FillGuide>(); stack && guide) {
     const auto place = guide->Target(*stack, player.transform().position());
     if (place && place->chain) {
-      std::vector<Vec3> points{player.transform().position()};
+      std::vector<Vec3> slots;
       for (const auto& square : place->chain->squares)
-        if (square) points.push_back(square->transform().position());
-      wanted = ZoomFor(points);
+        if (square) slots.push_back(square->transform().position());
       // On one carry to one chain the view only ever draws back: following each step's
       // best fit pumped it in and out as the player ran, which players found dizzying.
-      if (place->chain == tripChain_) wanted = std::max(wanted, tripZoom_);
+      wanted =
+          ShotFor(player.transform().position(), slots, place->chain == tripChain_ ? tripZoom_ : 1);
       tripChain_ = place->chain;
-      tripZoom_ = wanted;
+      tripZoom_ = wanted.zoom;
     }
   }
-  if (wanted == 1) tripChain_ = nullptr;
-  const float dt = world().time().deltaTime;
-  zoom += (wanted - zoom) * std::min(1.0f, easeRate * dt);
-  vcam->followOffset = baseOffset_ * zoom;
+  if (wanted.zoom == 1) tripChain_ = nullptr;
+  const float ease = std::min(1.0f, easeRate * world().time().deltaTime);
+  zoom += (wanted.zoom - zoom) * ease;
+  pan += (wanted.pan - pan) * ease;
+  vcam->followOffset = baseOffset_ * zoom + vcam->transform().rotation() * Vec3{pan, 0, 0};
 }
 
 }  // namespace Quillfen::Guidance

@@ -8,6 +8,7 @@
 
 namespace Platform {
 class CameraDirector;
+class GameObject;
 class VirtualCamera;
 }  // namespace Platform
 
@@ -17,30 +18,43 @@ namespace Quillfen::Guidance {
 
 // Keeps the chain the player is filling in view: while the player carries dominoes to a chain,
 // the following camera on this object draws back along its offset, as far as maxZoom times,
-// until every slot of that chain and the player fit between the screen's bottom and the HUD.
-// It eases there and back, so the view never jumps, and on one carry it only draws back.
+// until every slot of that chain and the player fit between the screen's bottom and the HUD,
+// and slides sideways to put them in the middle of the view, on whatever shape of screen. It
+// eases there and back, so the view never jumps, and on one carry it only draws back.
 class ChainFraming : public Platform::Reflect<ChainFraming> {
  public:
   static constexpr const char* kTypeName = "ChainFraming";
   static void Describe(Platform::Fields<ChainFraming>& f);
 
   float maxZoom = 1.5f;
-  float easeRate = 2.5f;  // share of the way to the wanted zoom covered each second
+  float easeRate = 2.5f;  // share of the way to the wanted view covered each second
   float margin = 0.6f;    // metres kept around each slot
   // The screen band the chain must fit in, from -1 (bottom) to 1 (top): above it is the HUD.
+  // With `hud` set, the band also ends below that object's rectangle, wherever the screen's
+  // shape and its notch put it.
   float bottom = -0.9f;
   float top = 0.7f;
+  Platform::Ref<Platform::GameObject> hud;
   float zoom = 1;  // the current one
+  float pan = 0;   // the current slide, metres to the view's right
 
   Platform::Ref<Platform::VirtualCamera> virtualCamera;
 
-  // The least zoom in [1, maxZoom] that shows every point, maxZoom when none does.
-  float ZoomFor(const std::vector<Platform::Vec3>& points) const;
+  struct Shot {
+    float zoom = 1;
+    float pan = 0;
+  };
+  // The least zoom in [least, maxZoom] that shows the player and every slot, slid to centre
+  // them across the view; maxZoom when none does, slid as near that as keeps the player in view.
+  Shot ShotFor(Platform::Vec3 player, const std::vector<Platform::Vec3>& slots,
+               float least = 1) const;
 
   void Awake() override;
   void Update() override;
 
  private:
+  float BandTop() const;
+
   Platform::Vec3 baseOffset_;
   mutable Platform::Ref<Platform::CameraDirector> director_;
   // The chain of the carry under way and the farthest it has drawn back for it.

@@ -22,10 +22,19 @@ void JoystickController::Describe(Fields<JoystickController>& f) {
       .field("blocked", &JoystickController::blocked);
 }
 
+// A quarter and an eighth of the screen's shorter side: its width on a phone held upright, and
+// a stick that still fits a thumb in a landscape window.
+void JoystickController::FitScreen() {
+  const Input& input = world().input();
+  const int side = std::min(input.screenWidth(), input.screenHeight());
+  if (side == fittedSide_) return;
+  fittedSide_ = side;
+  jostickBigSize = static_cast<float>(side / 4);
+  jostickSmallSize = static_cast<float>(side / 8);
+}
+
 void JoystickController::Start() {
-  const int width = world().input().screenWidth();
-  jostickBigSize = static_cast<float>(width / 4);
-  jostickSmallSize = static_cast<float>(width / 8);
+  FitScreen();
   Core::LevelSession& session = *Core::LevelSession::instance;
   Ref<JoystickController> self(this);
   session.ListenToEveryLevelEnd(*this, [self] { self->EndTouch(); });
@@ -48,6 +57,8 @@ bool JoystickController::CanAct() const {
 }
 
 void JoystickController::Update() {
+  // A resized window or a turned phone gets a stick of its own size.
+  FitScreen();
   for (const Touch& touch : world().input().touches()) {
     if (!CanAct()) return;
     if (touch.phase == TouchPhase::Began && !blocked) {

@@ -12,7 +12,8 @@ namespace Quillfen::JoystickModule {
 // A floating, invisible joystick: where a finger lands becomes the stick's
 // anchor; while it stays down the offset from the anchor, scaled so that the
 // stick's radius gives length 1, is reported once per physics step. A finger
-// dragged past the radius pulls the anchor along behind it.
+// dragged past the radius pulls the anchor along behind it. The stick is sized
+// from the screen's shorter side, and again whenever that changes.
 class JoystickController : public Platform::Reflect<JoystickController> {
  public:
   static constexpr const char* kTypeName = "JoystickController";
@@ -41,9 +42,12 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   void OnDisable() override;
 
  private:
+  void FitScreen();
   void ResetTouches() { touches.clear(); }
   void EndTouch();
   bool CanAct() const;
+
+  int fittedSide_ = -1;  // the screen side the sizes were taken from
 };
 
 }  // namespace Quillfen::JoystickModule

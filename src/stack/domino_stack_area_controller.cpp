@@ -4,6 +4,7 @@
 #include "domino/domino_asset.h"
 #include "domino/domino_controller.h"
 #include "platform/content/fields.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
 #include "stack/stack_area_controller.h"
 
@@ -17,6 +18,17 @@ void DominoStackAreaController::Describe(Fields<DominoStackAreaController>& f) {
 }
 
 void DominoStackAreaController::Awake() {
+  // The pad shows the kind the area makes: the first of the area's children with a sprite
+  // takes its tint, and the symbols below the area its symbol.
+  if (dominoAsset) {
+    for (GameObject* child : gameObject().children()) {
+      if (auto* pad = child->GetComponent<SpriteRenderer>()) {
+        pad->color = dominoAsset->slotColor;
+        break;
+      }
+    }
+    ShowKindSymbol(gameObject(), *dominoAsset);
+  }
   stackAreaController = GetComponent<StackAreaController>();
   if (!stackAreaController) return;
   stackAreaController->OnProduce.AddListener(

@@ -13,7 +13,8 @@ class PlayerStackObject;
 class StackAreaController;
 }  // namespace Quillfen::StackModule
 
-// Stamps every domino its production area makes with the area's kind.
+// Stamps every domino its production area makes with the area's kind, and shows that kind
+// on the area's pad.
 class DominoStackAreaController : public Platform::Reflect<DominoStackAreaController> {
  public:
   static constexpr const char* kTypeName = "DominoStackAreaController";

@@ -13,6 +13,7 @@ namespace {
 // when the game cannot start.
 EM_JS(int, PageWantsBot, (), { return Module.dominoesParams.bot ? 1 : 0; });
 EM_JS(int, PageSamples, (), { return Module.dominoesParams.samples; });
+EM_JS(int, PageFrameRate, (), { return Module.dominoesParams.frameRate; });
 EM_JS(void, PageFail, (const char* message), { Module.dominoesFail(UTF8ToString(message)); });
 EM_JS(void, PageReady, (Web::WebHost * host), { Module.dominoesReady(host); });
 
@@ -32,6 +33,7 @@ int main() {
   Web::WebOptions options;
   options.bot = PageWantsBot() != 0;
   options.samples = PageSamples();
+  options.frameRate = PageFrameRate();
   std::string error;
   // The page runs as long as it is open, and so does its game.
   static std::unique_ptr<Web::WebHost> host = Web::WebHost::Open(options, &error);

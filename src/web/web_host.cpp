@@ -18,6 +18,11 @@ constexpr const char* kCanvas = "#canvas";
 
 // The page's side lives in dominoes-pre.js.
 EM_JS(void, PageFirstFrame, (), { Module.dominoesFirstFrame(); });
+// env(safe-area-inset-*) in CSS pixels: left, right, top, bottom.
+EM_JS(void, PageSafeInsets, (double* out), {
+  var insets = Module.dominoesSafeInsets();
+  for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = insets[i];
+});
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -78,6 +83,7 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   game.screenHeight = height_;
   game_ = std::make_unique<Game>(game);
   World& world = game_->world();
+  world.input().SetSafeInsets(insets_);
 
   App::Options feed;
   feed.bot = options.bot;
@@ -88,6 +94,7 @@ bool WebHost::Start(const WebOptions& options, std::string* error) {
   renderer_ = Gfx::Renderer::Create(world, look, error);
   if (!renderer_) return false;
 
+  frameRate_ = options.frameRate;
   input_ = std::make_unique<PageInput>(kCanvas, touches_->log());
   input_->SetSizes(cssWidth_, cssHeight_, width_, height_);
   sound_ = std::make_unique<PageSound>(world);
@@ -128,6 +135,12 @@ void WebHost::FollowCanvasSize() {
   const double ratio = emscripten_get_device_pixel_ratio();
   const int width = std::max(1, static_cast<int>(std::lround(css[0] * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(css[1] * ratio)));
+  // Read every frame, as the size is: a turn moves the notch, and a browser may change the
+  // insets without a resize (a bar that hides, a window that leaves full screen).
+  double insets[4] = {0, 0, 0, 0};
+  PageSafeInsets(insets);
+  const auto pixels = [ratio](double cssPixels) { return static_cast<float>(cssPixels * ratio); };
+  insets_ = {pixels(insets[0]), pixels(insets[1]), pixels(insets[2]), pixels(insets[3])};
   cssWidth_ = css[0];
   cssHeight_ = css[1];
   if (width != width_ || height != height_) {
@@ -140,6 +153,9 @@ void WebHost::FollowCanvasSize() {
 
 void WebHost::Frame() {
   const double now = emscripten_get_now();
+  // A frame of the display's that is not drawn leaves its time to the next one.
+  framePace_.SetRate(App::FrameRate(game_->world().time().targetFrameRate, frameRate_));
+  if (!hidden_ && !framePace_.Due(now / 1000)) return;
   const double elapsed = (now - last_) / 1000.0;
   last_ = now;
   FollowCanvasSize();
@@ -148,15 +164,17 @@ void WebHost::Frame() {
 
   World& world = game_->world();
   world.input().SetScreenSize(width_, height_);
+  world.input().SetSafeInsets(insets_);
   for (int i = 0; i < steps; ++i, ++tick_) {
     const double start = emscripten_get_now();
     touches_->BeforeTick(tick_);
     game_->Tick(static_cast<float>(App::TickPace::kTick));
     touches_->AfterTick(tick_);
     tickMs_.push_back(emscripten_get_now() - start);
+    // The effects and run cycles follow every step, however many a frame draws.
+    renderer_->Update();
   }
   const double start = emscripten_get_now();
-  renderer_->Update();
   renderer_->Render(width_, height_);
   renderer_->Present(0);
   drawMs_.push_back(emscripten_get_now() - start);
@@ -181,8 +199,10 @@ std::string WebHost::State(bool resetTimings) {
       {"ticks", tick_},
       {"touchEvents", touches_->log().events().size()},
       {"hidden", hidden_},
+      {"frameRate", App::FrameRate(game_->world().time().targetFrameRate, frameRate_)},
       {"canvas", {width_, height_}},
       {"css", {cssWidth_, cssHeight_}},
+      {"safeInsets", {insets_.left, insets_.right, insets_.top, insets_.bottom}},
       {"playable", view.playable},
       {"level", view.levelIndex},
       {"running", view.running},

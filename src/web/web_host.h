@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/bot/level_view.h"
+#include "app/frame_pace.h"
 #include "app/tick_pace.h"
 #include "app/touch_feed.h"
 #include "game/game.h"
@@ -18,14 +19,18 @@
 namespace Quillfen::Web {
 
 struct WebOptions {
-  bool bot = false;  // the bot plays, through touches, as in the other hosts
-  int samples = 4;   // the scene's multisampling
+  bool bot = false;   // the bot plays, through touches, as in the other hosts
+  int samples = 4;    // the scene's multisampling
+  int frameRate = 0;  // the most frames drawn a second; 0: as many as the game asks for
 };
 
 // The game in a browser page: the same Game, stepped 1/60 s at a time from real time as
 // the desktop window does, with the same touch feed and log, drawn with WebGL2 into the
-// page's canvas at its CSS size times the device's pixel ratio. A hidden page stands the
-// game still. Saves go to the data folder, which the page keeps in IndexedDB.
+// page's canvas at its CSS size times the device's pixel ratio, with the screen's safe area
+// (CSS env(safe-area-inset-*)) handed to the game. It draws at the game's target frame rate,
+// skipping the display's frames between, and a hidden page draws nothing and stands the game
+// still. Saves go to
+// the data folder, which the page keeps in IndexedDB.
 class WebHost {
  public:
   // Null and a message when there is no WebGL2 or the renderer cannot start.
@@ -56,11 +61,14 @@ class WebHost {
   std::unique_ptr<PageSaves> saves_;
   std::unique_ptr<App::Eyes> eyes_;
   App::TickPace pace_;
+  App::FramePace framePace_;
+  int frameRate_ = 0;
   bool hidden_ = false;
   long tick_ = 0;
   long frames_ = 0;
   double last_ = 0;  // ms, the page's clock
   double cssWidth_ = 0, cssHeight_ = 0;
+  Platform::ScreenInsets insets_;  // device pixels
   int width_ = 0, height_ = 0;
   // CPU time since the last reset: each tick, and each frame's drawing calls (what the GPU
   // then does is not in it).

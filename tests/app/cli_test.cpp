@@ -101,6 +101,8 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
       {"--profile --frames 5 " + data, 2, "--profile requires --headless"},
       {"--screenshot x.png --frames 5", 2, "--frames excludes --screenshot"},
       {"--print-save --headless " + data, 2, "--headless excludes --print-save"},
+      {"--frame-rate 0", 2, "--frame-rate: expected a whole number of frames a second from 1"},
+      {"--headless --frame-rate 30", 2, "--headless excludes --frame-rate"},
       {"--dump", 2, "--dump: 1 required FILE missing"},
       {"--dump --headless", 2, "--dump: expected a path, found the option --headless"},
       {"--" + longToken, 2, "... (100002 characters)"},
@@ -164,6 +166,29 @@ TEST_F(CliTest, TheWindowHonoursItsSizeAndItsLimits) {
   const Outcome timed = Dominoes("--seconds 3 --levels 1 " + Data());
   EXPECT_EQ(timed.status, 1) << timed.output;
   EXPECT_THAT(timed.output, HasSubstr("level 0 was not completed"));
+}
+
+TEST_F(CliTest, AWindowOfNoAskedSizeFitsItsDisplayAndReopensWhereItWasLeft) {
+  const Outcome fresh = Dominoes("--frames 5 " + Data());
+  ASSERT_EQ(fresh.status, 0) << fresh.output;
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(fresh.output, size, std::regex(R"(at (\d+)x(\d+))")))
+      << fresh.output;
+  EXPECT_LT(std::stoi(size[1]), std::stoi(size[2])) << "portrait";
+  const auto kept = nlohmann::json::parse(std::ifstream(dir_ / "window.json"));
+  EXPECT_EQ(kept["width"], std::stoi(size[1]));
+  EXPECT_EQ(kept["height"], std::stoi(size[2]));
+
+  std::ofstream(dir_ / "window.json") << R"({"x": 20, "y": 10, "width": 300, "height": 500})";
+  const Outcome again = Dominoes("--frames 5 " + Data());
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_THAT(again.output, HasSubstr("at 300x500"));
+
+  std::ofstream(dir_ / "window.json") << "\x89PNG";
+  const Outcome damaged = Dominoes("--frames 5 " + Data());
+  ASSERT_EQ(damaged.status, 0) << damaged.output;
+  EXPECT_THAT(damaged.output, HasSubstr((dir_ / "window.json") + ": line 1, column 1"));
+  EXPECT_THAT(damaged.output, HasSubstr("at " + size[1].str() + "x" + size[2].str()));
 }
 
 TEST_F(CliTest, TheDumpShowsTheWorldWithTheSavedCaption) {
@@ -249,8 +274,8 @@ TEST_F(CliTest, AWindowedRunRecordsItsTouchesAndPlaysBackHeadlessToTheSameWorld)
   std::ofstream(dir_ / "right.touches") << "4.5 down 0 270 350\n"
                                            "4.55 move 0 370 350\n"
                                            "5.55 up 0 370 350\n";
-  const Outcome window = Dominoes("--frames 420 --data-dir " + (dir_ / "window") + " --touches " +
-                                  (dir_ / "right.touches") + " --record " +
+  const Outcome window = Dominoes("--frames 420 --screen 540x960 --data-dir " + (dir_ / "window") +
+                                  " --touches " + (dir_ / "right.touches") + " --record " +
                                   (dir_ / "played.touches") + " --dump " + (dir_ / "window.json"));
   ASSERT_EQ(window.status, 0) << window.output;
   // However many frames the display showed, the game took whole 1/60 s steps.

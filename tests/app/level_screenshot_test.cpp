@@ -30,6 +30,7 @@ constexpr int kWidth = 1080, kHeight = 1920;
 bool Orange(Rgba c) { return c.r > 0.6f && c.g > 0.3f && c.g < 0.75f && c.b < 0.35f; }
 bool DominoRed(Rgba c) { return c.r > 0.45f && c.g < 0.3f && c.b < 0.3f; }
 bool White(Rgba c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
+bool Dark(Rgba c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; }
 // White drawn half see-through over the grass.
 bool Pale(Rgba c) { return c.r > 0.75f && c.g > 0.75f && c.b > 0.7f; }
 // The panel's dark slate lettering.
@@ -116,23 +117,33 @@ TEST_F(LevelScreenshotTest, WorldThingsShowWhereTheyProjectTo) {
   }
 }
 
-TEST_F(LevelScreenshotTest, TheChainsEmptySlotsShowTheirKindsTint) {
-  int shown = 0, tinted = 0;
+TEST_F(LevelScreenshotTest, TheChainsEmptySlotsShowTheirKindsTintAndSymbol) {
+  int shown = 0, tinted = 0, marked = 0;
+  Rgba tint;
   for (SpriteRenderer* marker : world().FindObjectsOfType<SpriteRenderer>()) {
     if (marker->sprite != "SlotMarker") continue;
     const Vec3 p = Pixel(marker->transform().position());
     // Under the HUD a marker is seen through it.
     if (!OnScreen(p) || world().Get<UiInput>()->IsOverUi({p.x, p.y})) continue;
     ++shown;
+    tint = marker->color;
     const float across = std::abs(Pixel(marker->transform().position() + Vec3{0.3f, 0, 0}).x - p.x);
     const int radius = std::max(4, static_cast<int>(across));
     if (CountPixels(picture_, p.x, p.y, radius, Near(marker->color, 0.06f)) >= 8) ++tinted;
+    // The white symbol in the middle, inside its dark rim: nothing else on the marker or the
+    // ground is either.
+    const int middle = std::max(3, radius / 2);
+    if (CountPixels(picture_, p.x, p.y, middle, White) >= 3 &&
+        CountPixels(picture_, p.x, p.y, middle, Dark) >= 2)
+      ++marked;
   }
   ASSERT_GE(shown, 6) << "the chain should be in view";
   EXPECT_EQ(tinted, shown);
-  const Rgba red{0.95f, 0.35f, 0.3f, 1};
+  EXPECT_EQ(marked, shown);
   const Vec3 ground = Pixel({0, 0, -9.5f});
-  EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, Near(red, 0.06f)), 0);
+  EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, Near(tint, 0.06f)), 0);
+  EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, White), 0);
+  EXPECT_EQ(CountPixels(picture_, ground.x, ground.y, 30, Dark), 0);
 }
 
 TEST_F(LevelScreenshotTest, TheHudShowsTheLevelCaptionTheBalanceAndTheSlotsFilledInTheBar) {

@@ -111,8 +111,9 @@ TEST_F(WindowEventsTest, FingersAreTouchesOfTheirOwnBesideTheMouse) {
   EXPECT_EQ(touches[2].phase, TouchPhase::Began);
 }
 
-TEST_F(WindowEventsTest, MinimisingOrLosingFocusCancelsHeldTouchesAndMinimisingStandsStill) {
-  for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+TEST_F(WindowEventsTest, MinimisingHidingOrLosingFocusCancelsHeldTouchesAndHidingStandsStill) {
+  for (const Uint8 what :
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
     SCOPED_TRACE(what);
     events_.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
     events_.Handle(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
@@ -126,12 +127,18 @@ TEST_F(WindowEventsTest, MinimisingOrLosingFocusCancelsHeldTouchesAndMinimisingS
     events_.Handle(Mouse(SDL_MOUSEBUTTONUP, 100, 100));
     events_.Handle(Finger(SDL_FINGERUP, 5, 0.5f, 0.5f));
     EXPECT_TRUE(Frame().empty());
+    if (what == SDL_WINDOWEVENT_FOCUS_LOST) {
+      EXPECT_FALSE(events_.minimised());
+      continue;
+    }
+    EXPECT_TRUE(events_.minimised());
+    events_.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+    EXPECT_TRUE(Frame().empty());
+    events_.Handle(Mouse(SDL_MOUSEBUTTONUP, 100, 100));
+    events_.Handle(
+        Window(what == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(events_.minimised());
   }
-  EXPECT_TRUE(events_.minimised());
-  events_.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
-  EXPECT_TRUE(Frame().empty());
-  events_.Handle(Window(SDL_WINDOWEVENT_RESTORED));
-  EXPECT_FALSE(events_.minimised());
 }
 
 TEST_F(WindowEventsTest, KeysAskTheHost) {

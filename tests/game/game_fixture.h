@@ -22,9 +22,11 @@ class GameFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  void Boot(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080) {
+  void Boot(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080,
+            int screenHeight = 1920) {
     Quillfen::GameOptions options;
     options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     options.assetsDir = assetsDir;
     options.echoLog = false;
     auto store = std::make_unique<Platform::MemorySaveStore>(std::move(saved));
@@ -32,8 +34,9 @@ class GameFixture : public ::testing::Test {
     game_ = std::make_unique<Quillfen::Game>(options, std::move(store));
   }
   // Start scene, one second, the main scene and its first level.
-  void BootToLevel(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080) {
-    Boot(std::move(saved), screenWidth);
+  void BootToLevel(std::map<std::string, int, std::less<>> saved = {}, int screenWidth = 1080,
+                   int screenHeight = 1920) {
+    Boot(std::move(saved), screenWidth, screenHeight);
     Seconds(1.2f);
   }
   void Frames(int n) {

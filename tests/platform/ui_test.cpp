@@ -127,6 +127,66 @@ TEST(CanvasTest, ScalesByWidthHeightOrABlendOfBoth) {
   }
 }
 
+TEST(CanvasTest, ExpandFitsTheWholeReferenceInsideTheSafeAreaOfAnyScreen) {
+  struct Case {
+    const char* name;
+    int width, height;
+    ScreenInsets insets;
+    float scale;
+  };
+  const Case cases[] = {
+      {"9:16 at half size", 540, 960, {}, 0.5f},
+      {"9:21: by the width", 1080, 2520, {}, 1},
+      {"3:4: by the height", 1536, 2048, {}, 2048.0f / 1920},
+      {"landscape: by the height", 1920, 1080, {}, 0.5625f},
+      {"a notch and a home bar take height", 1080, 1920, {0, 0, 120, 72}, 1728.0f / 1920},
+      {"turned, the notch takes width", 1920, 1080, {100, 100, 0, 0}, 0.5625f},
+      // Not a number or below zero is no inset; more than half the screen stops at the middle.
+      {"bad insets", 1080, 1920, {-50, std::nanf(""), 5000, 0}, 960.0f / 1920},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiScene scene;
+    scene.world.input().SetScreenSize(c.width, c.height);
+    scene.world.input().SetSafeInsets(c.insets);
+    Canvas& canvas = *scene.MakeCanvas("Canvas").GetComponent<Canvas>();
+    canvas.screenMatchMode = ScreenMatchMode::Expand;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f);
+    const Rect safe = canvas.safeRect();
+    EXPECT_GE(safe.width + 1e-3f, 1080) << "the reference is wider than the safe area";
+    EXPECT_GE(safe.height + 1e-3f, 1920) << "the reference is taller than the safe area";
+  }
+}
+
+TEST(UiRectTest, ACanvasPlacesItsChildrenInTheSafeAreaAndItsBackdropsOverTheWholeScreen) {
+  UiScene scene;
+  // A phone with a notch of 100 pixels at the top and a home bar of 60 at the bottom.
+  scene.world.input().SetScreenSize(1080, 2160);
+  scene.world.input().SetSafeInsets({0, 0, 100, 60});
+  GameObject& canvas = scene.MakeCanvas("Canvas");
+  UiRect& badge = scene.MakeRect("Badge", canvas, {-20, -20}, {200, 100});
+  badge.anchorMin = badge.anchorMax = badge.pivot = {1, 1};
+  UiRect& bar = scene.MakeRect("Bar", canvas, {0, 30}, {0, 150});
+  bar.anchorMin = {0, 0};
+  bar.anchorMax = {1, 0};
+  bar.pivot = {0.5f, 0};
+  UiRect& backdrop = scene.MakeRect("Backdrop", canvas, {}, {});
+  backdrop.anchorMin = {0, 0};
+  backdrop.anchorMax = {1, 1};
+  // Inside the backdrop, its children are placed in the whole screen.
+  UiRect& footer = scene.MakeRect("Footer", backdrop.gameObject(), {0, 0}, {100, 100});
+  footer.anchorMin = footer.anchorMax = footer.pivot = {0.5f, 0};
+
+  EXPECT_THAT(badge.ScreenRect(), RectNear(Rect{860, 1940, 200, 100}));
+  EXPECT_THAT(bar.ScreenRect(), RectNear(Rect{0, 90, 1080, 150}));
+  EXPECT_THAT(backdrop.ScreenRect(), RectNear(Rect{0, 0, 1080, 2160}));
+  EXPECT_THAT(footer.ScreenRect(), RectNear(Rect{490, 0, 100, 100}));
+  // Without insets nothing moves from where it was.
+  scene.world.input().SetSafeInsets({});
+  EXPECT_THAT(badge.ScreenRect(), RectNear(Rect{860, 2040, 200, 100}));
+  EXPECT_THAT(bar.ScreenRect(), RectNear(Rect{0, 30, 1080, 150}));
+}
+
 TEST(UiRectTest, PlacesRectanglesThroughTheirParentsAndTheCanvasScale) {
   struct Case {
     int width, height;

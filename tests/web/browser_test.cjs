@@ -1,6 +1,6 @@
 // The game in Debian's chromium as on a phone: loads, plays the onboarding's first step by
 // touch, keeps its progress through a reload and a killed tab, starts offline, follows the
-// screen into landscape, and explains itself where there is no WebGL2.
+// screen into landscape and around a notch, and explains itself where there is no WebGL2.
 //
 // usage: node tests/web/browser_test.cjs [PAGE_DIR]   (default build/web/bin/web)
 // Writes build/web-test/phone.png, the README's picture of the page on a phone.
@@ -147,7 +147,26 @@ check('the canvas follows the screen into landscape', async () => {
   assert.deepEqual(s.canvas, [web.phone.height * ratio, web.phone.width * ratio]);
   const ticks = s.ticks;
   await web.until(page, (s) => s.ticks > ticks + 10, 5000, 'the game running on');
+  await web.until(page, (s) => s.playable, 10000, 'a level in play');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outDir, 'phone-landscape.png') });
   await page.setViewportSize({ width: web.phone.width, height: web.phone.height });
+});
+
+check('the game is handed the safe area of a notched phone', async () => {
+  const cdp = await page.context().newCDPSession(page);
+  const notch = { top: 47, bottom: 34, left: 0, right: 0 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {
+    insets: { ...notch, topMax: notch.top, bottomMax: notch.bottom, leftMax: 0, rightMax: 0 },
+  });
+  const ratio = web.phone.deviceScaleFactor;
+  const want = [notch.left, notch.right, notch.top, notch.bottom].map((v) => v * ratio);
+  await web.until(page, (s) => s.playable && JSON.stringify(s.safeInsets) === JSON.stringify(want),
+                  10000, 'the insets in the level');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outDir, 'phone-notch.png') });
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+  await web.until(page, (s) => s.safeInsets.every((v) => v === 0), 5000, 'the insets gone again');
 });
 
 check('progress is kept through a killed tab', async () => {

@@ -109,6 +109,12 @@ def ui(name, anchor, pos, size, components=(), children=(), active=True, pivot=(
     return o
 
 
+def screen_canvas():
+    """A canvas whose whole 1080x1920 layout fits any screen: phones of 9:16 to 9:21, tablets,
+    a landscape window, inside the safe area."""
+    return c("Canvas", screenMatchMode="Expand")
+
+
 def image(color, sprite="", raycast=True, **more):
     return c("Image", color=color, sprite=sprite, raycastTarget=raycast, **more)
 
@@ -127,6 +133,16 @@ def button_object(name, anchor, pos, size, label, color, on_click=None, label_si
 
 
 # ---------------------------------------------------------------- templates
+
+DOMINO_SYMBOL = 0.3  # the symbol's size on a domino's face
+
+
+def symbol(size, position, rotation=None):
+    """Where a domino kind shows its symbol: hidden until a kind is stamped, which fills in the
+    sprite (a plain domino, as the picture tool sets, shows none)."""
+    return obj("Symbol", [c("SpriteRenderer", enabled=False, sprite="", size=list(size))], position=position,
+               rotation=rotation)
+
 
 def domino_template():
     h, w, d = DOMINO_HEIGHT, DOMINO_WIDTH, DOMINO_THICKNESS
@@ -149,6 +165,9 @@ def domino_template():
          c("DominoController", dropFeedbacks="Prefabs/Feedbacks/DominoDrop", popUp="Prefabs/PopUp")],
         [obj("Mesh", [c("MeshRenderer", mesh="Box", material="Materials/DominoPlain"),
                       c("Outline", color=[1, 1, 1, 1], width=3)],
+             # The kind's symbol on the upper half of both faces, a hair off the box.
+             [symbol(size=(DOMINO_SYMBOL / w, DOMINO_SYMBOL / h),
+                     position=(0, 0.25, side * (0.5 + 0.01 / d))) for side in (-1, 1)],
              position=(0, h / 2, 0), scale=(w, h, d)),
          obj("Pips", [c("MeshRenderer", mesh="Box", material="Materials/Wall", castShadows=False)],
              position=(0, h / 2, 0), scale=(w * 0.8, 0.02, d * 1.02))],
@@ -157,7 +176,8 @@ def domino_template():
 
 # What a domino shows and plays only now and then lives in templates of its own: the dwell ring
 # and the "+1" are copied onto a domino when it needs them, and every domino shares one player
-# of each of its sounds, so a standing domino is three small objects.
+# of each of its sounds, so a standing domino is five small objects: itself, its mesh with the
+# kind's symbol on each face, and its pips.
 def dwell_ring_template():
     # A warning around the domino's foot while a stay is counted: the white ring runs
     # down over the second and the red one under it shows through as it does.
@@ -193,7 +213,8 @@ def slot_template():
     return {"object": obj(
         "Slot",
         [c("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=[1.2, 1, 0.3]), c("DominoSlotController")],
-        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.6, 0.3])],
+        [obj("Marker", [c("SpriteRenderer", sprite="SlotMarker", size=[0.72, 0.4])],
+             [symbol(size=(0.28, 0.28), position=(0, 0, -0.005))],
              position=(0, 0.02, 0), rotation=(90, 0, 0))],
         layer="Domino")}
 
@@ -243,7 +264,7 @@ def start_scene():
     return {"objects": [
         obj("Main Camera", [c("Camera", backgroundColor=[0.36, 0.64, 0.85, 1])], position=(0, 5, -10)),
         obj("Boot", [c("StartController", slider="#Canvas/Loading"), c("AdjustManager")]),
-        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], [
+        obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], [
             ui("Title", (0.5, 0.62), (0, 0), (900, 200), [text("DOMINO RUSH", 110, bold=True)]),
             ui("Loading", (0.5, 0.3), (0, 0), (700, 40), [image([0, 0, 0, 0.35], "Rounded"),
                                                           c("Slider", fillImage="#Canvas/Loading/Fill")],
@@ -259,7 +280,8 @@ def main_scene(level_count):
            [ui("Icon", (0, 0.5), (45, 0), (70, 70), [image([1, 0.82, 0.2, 1], "Coin")]),
             ui("Amount", (0, 0.5), (180, 0), (180, 80), [text("0", 56, bold=True, align="MiddleLeft")])],
            pivot=(1, 1)),
-        ui("LevelCaption", (0.5, 1), (0, -60), (500, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
+        # As wide as the space left of the coin counter allows on either side.
+        ui("LevelCaption", (0.5, 1), (0, -60), (400, 80), [text("Level 1", 60, bold=True)], pivot=(0.5, 1)),
         ui("Progress", (0.5, 1), (0, -160), (640, 64), [image([0, 0, 0, 0.4], "Rounded"),
                                                        c("Slider", fillImage="#Canvas/Progress/Fill")],
            [ui("Fill", (0, 0), (0, 0), (0, 0), [image([0.3, 0.85, 0.4, 1], "Rounded", fillMethod="Horizontal")],
@@ -311,11 +333,12 @@ def main_scene(level_count):
                   obj("Feedbacks", [c("FeedbackPlayer", feedbacks=[{"kind": "Sound", "name": "upgrade"},
                                                                     {"kind": "Particles", "name": "sparkle"}])])],
                  pivot=(0.5, 0), active=False)
+    # At the bottom of the safe area, where the panel stands, not stretched over the screen.
     hands = ui("HandCursors", (0.5, 0), (0, 0), (0, 0), [], [
         # Pointing at each buy button's right end, clear of the price in its middle.
         ui("HandSpeed", (0.5, 0), (445, 385), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)]),
         ui("HandCapacity", (0.5, 0), (445, 165), (110, 110), [image([1, 1, 1, 1], "Hand", raycast=False)])],
-        stretch=((0, 0), (1, 1)), active=False)
+        active=False)
     return {"objects": [
         obj("GameController", [c("GameController")]),
         obj("LevelSelector", [c("LevelSelector", mainCameraBrain="#Main Camera",
@@ -339,7 +362,7 @@ def main_scene(level_count):
         # player goes to as well as the one they stand in: an area and a chain at once.
         obj("Cameras", [], [obj("PlayerCamera", [c("VirtualCamera", priority=10, follow="#Player",
                                                    followOffset=list(PLAYER_CAMERA_OFFSET), fieldOfView=60),
-                                                 c("ChainFraming", maxZoom=1.4)],
+                                                 c("ChainFraming", maxZoom=1.4, hud="#Canvas/Progress")],
                                 rotation=(PLAYER_CAMERA_PITCH, 0, 0))]),
         obj("Effects", [c("Effect", feedbacks="#Effects"),
                         c("FeedbackPlayer", feedbacks=[{"kind": "Particles", "name": "confetti", "duration": 3},
@@ -347,7 +370,7 @@ def main_scene(level_count):
             active=False),
         {"prefab": "Prefabs/Player", "name": "Player", "active": False,
          "transform": {"position": [0, 0, -7]}},
-        obj("Canvas", [c("Canvas"), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
+        obj("Canvas", [screen_canvas(), rect((0, 0), (1, 1))], hud + [completed, failed, upgrade, hands]),
     ]}
 
 
@@ -410,9 +433,12 @@ def fix_arrow_refs(node, path):
 
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
+    # The marker takes the kind's tint and the symbol its symbol, on the side of the pad that
+    # faces the camera, clear of the pile.
     children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
-                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3], color=kind_color(kind))],
-                    position=(0, 0.03, 0), rotation=(90, 0, 0))]
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3])],
+                    position=(0, 0.03, 0), rotation=(90, 0, 0)),
+                symbol(size=(0.8, 0.8), position=(0, 0.035, -1.0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
@@ -422,14 +448,6 @@ def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
                children, position=position, tag="StackArea")
-
-
-KIND_COLORS = {"Red": [0.95, 0.35, 0.3, 1], "Blue": [0.3, 0.55, 1, 1], "Yellow": [1, 0.85, 0.25, 1],
-               "Green": [0.35, 0.85, 0.45, 1]}
-
-
-def kind_color(kind):
-    return KIND_COLORS[kind]
 
 
 DWELL_PAD = 2.5
@@ -494,10 +512,11 @@ def sample_places(pts, step=STEP):
     return [tuple(p) for p in ask_layout({"chains": [{"points": pts, "step": step}]})["chains"][0]]
 
 
-def curve(pts, kind):
+def curve(pts):
     """The chain's curve. The chain reads the spline's x and y as the ground's x and z; turned
     onto the ground, its drawing lies where the chain lays its slots."""
-    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", color=kind_color(kind), width=0.2)],
+    # Drawn in the kind's tint, which the chain gives it.
+    return obj("Curve", [c("SpriteShape", points=pts), c("SpriteShapeRenderer", width=0.2)],
                position=(0, 0.03, 0), rotation=(90, 0, 0))
 
 
@@ -539,7 +558,7 @@ def chain(name, origin, kind, points, arrow_count=0, trigger_after=True):
         # Stored relative to the chain, like everything under it.
         hand[-1]["transform"]["position"] = [at[0] - ox, 0, at[1] - oz]
         world.append(at)
-    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts), obj("HandPlaced", [], hand), obj("Generated")]
     # Low over the empty slot the player is led to.
     children += arrows(arrow_count, offset=(points[len(points) // 2][0] - 1.5, 0, points[len(points) // 2][1]),
                        lift=-0.9)
@@ -589,7 +608,7 @@ def hand_chain(name, kind, path, arrow_count=0):
     hand[-1]["name"] = "Trigger"
     pts = bezier(path)
     mid = path[len(path) // 2]
-    children = [curve(pts, kind), obj("HandPlaced", [], hand), obj("Generated")]
+    children = [curve(pts), obj("HandPlaced", [], hand), obj("Generated")]
     children += arrows(arrow_count, offset=(mid[0] - 1.5, 0, mid[1]), lift=-0.9)
     return Chain(obj(name, [c("DominoChainController", step=STEP, useSpline=False, dominoAsset=f"Dominoes/{kind}",
                               dominoSample="Prefabs/Domino", squareSample="Prefabs/Slot")],
@@ -798,7 +817,7 @@ def level(name, size, chains, others, fields=()):
         obj("LevelController", [c("LevelController", virtualCamera="#LevelCamera", dominoDropSpeed=0.35)]),
         obj("LevelCamera", [c("VirtualCamera", priority=0, fieldOfView=55)],
             position=position, rotation=rotation),
-        obj("FinishTrigger", [c("Canvas"), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
+        obj("FinishTrigger", [screen_canvas(), rect((0, 0), (1, 1)), c("LevelCompleteTrigger", button="#FinishTrigger/Topple")],
             [button_object("Topple", (0.5, 0), (0, 260), (620, 200), "TOPPLE!", [0.95, 0.55, 0.15, 1], label_size=80,
                            on_click=[{"target": "#FinishTrigger/Cheer", "type": "FeedbackPlayer",
                                       "method": "PlayFeedbacks"}]),

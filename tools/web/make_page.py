@@ -2,6 +2,7 @@
 """Writes the game's page folder next to the built dominoes.js, .wasm and .data.
 
 usage: make_page.py PAGE_SOURCES OUT_DIR
+       make_page.py --icon SIZE OUT_PNG   (the same icon alone, for the desktop window)
 
 Copies the page (index.html, page.css, page.js, sw.js) from PAGE_SOURCES, writes the web app
 manifest and draws its icons, puts the bundle's sizes into page.js for the loading bar and
@@ -100,6 +101,9 @@ def write_if_changed(path, data):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--icon":
+        write_if_changed(Path(sys.argv[3]), draw_icon(int(sys.argv[2])))
+        return
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     sources, out = Path(sys.argv[1]), Path(sys.argv[2])

@@ -37,6 +37,15 @@ void Input::Cancel(int fingerId) {
   if (Finger* f = Live(fingerId)) f->pending.push_back({EventKind::Cancel, Vec2{}});
 }
 
+ScreenInsets Input::safeInsets() const {
+  // Not a number, or negative, is no inset; more than half the screen meets the other side.
+  auto side = [](float inset, int length) {
+    return inset > 0 ? std::min(inset, static_cast<float>(std::max(length, 0)) * 0.5f) : 0.0f;
+  };
+  return {side(insets_.left, screenWidth_), side(insets_.right, screenWidth_),
+          side(insets_.top, screenHeight_), side(insets_.bottom, screenHeight_)};
+}
+
 void Input::BeginFrame() {
   touches_.clear();
   for (Finger& f : fingers_) {

@@ -10,6 +10,12 @@ namespace Platform {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// How far in from each edge of the screen, in pixels, a notch, rounded corners or a home bar
+// reach; what lies within them is the safe area, where controls and text belong.
+struct ScreenInsets {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
 struct Touch {
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
@@ -37,6 +43,10 @@ class Input {
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
+  // Insets that leave less than nothing between them are taken as far as the middle.
+  void SetSafeInsets(ScreenInsets insets) { insets_ = insets; }
+  // The safe area's insets, each at least 0 and together no more than the screen.
+  ScreenInsets safeInsets() const;
 
  private:
   enum class EventKind { Press, Move, Release, Cancel };
@@ -64,6 +74,7 @@ class Input {
   std::vector<Touch> touches_;
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
+  ScreenInsets insets_;
 };
 
 }  // namespace Platform

@@ -13,15 +13,20 @@ namespace {
 // An object's rectangle in its own units, and how those units map to screen pixels.
 struct Space {
   Rect rect;
+  Rect safe;    // where its children other than full-span ones are placed; a canvas's safe area
   Vec2 origin;  // screen position of the local origin
   Vec2 scale;   // screen pixels per local unit
 };
 
 Space ScreenSpace(World& world) {
   const Input& input = world.input();
-  return {{0, 0, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())},
-          {0, 0},
-          {1, 1}};
+  const Rect screen{0, 0, static_cast<float>(input.screenWidth()),
+                    static_cast<float>(input.screenHeight())};
+  return {screen, screen, {0, 0}, {1, 1}};
+}
+
+bool SpansWholeParent(const UiRect& ui) {
+  return ui.anchorMin.x == 0 && ui.anchorMin.y == 0 && ui.anchorMax.x == 1 && ui.anchorMax.y == 1;
 }
 
 Space SpaceOf(const GameObject& go);
@@ -33,20 +38,20 @@ Space ParentSpaceOf(const GameObject& go) {
 Space SpaceOf(const GameObject& go) {
   if (const Canvas* canvas = go.GetComponent<Canvas>()) {
     const float s = canvas->scaleFactor();
-    return {canvas->rect(), {0, 0}, {s, s}};
+    return {canvas->rect(), canvas->safeRect(), {0, 0}, {s, s}};
   }
   const UiRect* ui = go.GetComponent<UiRect>();
   if (!ui) return ParentSpaceOf(go);
   const Space parent = ParentSpaceOf(go);
-  const Rect p = parent.rect;
+  const Rect p = SpansWholeParent(*ui) ? parent.rect : parent.safe;
   const Vec2 anchorLow{p.x + ui->anchorMin.x * p.width, p.y + ui->anchorMin.y * p.height};
   const Vec2 anchorHigh{p.x + ui->anchorMax.x * p.width, p.y + ui->anchorMax.y * p.height};
   const Vec2 span = anchorHigh - anchorLow;
   const Vec2 size = span + ui->sizeDelta;
   const Vec2 pivotAt = anchorLow + Scale(span, ui->pivot) + ui->anchoredPosition;
   const Vec3 localScale = go.transform().localScale();
-  return {{-ui->pivot.x * size.x, -ui->pivot.y * size.y, size.x, size.y},
-          parent.origin + Scale(parent.scale, pivotAt),
+  const Rect own{-ui->pivot.x * size.x, -ui->pivot.y * size.y, size.x, size.y};
+  return {own, own, parent.origin + Scale(parent.scale, pivotAt),
           Scale(parent.scale, {localScale.x, localScale.y})};
 }
 

@@ -196,7 +196,7 @@ TEST_F(FillGuideTest, DominoesKnockedOverBeforeTheFinaleSayWhyTheirSlotsOpenAgai
   EXPECT_FALSE(notice->activeSelf());
 }
 
-TEST_F(FillGuideTest, TheViewDrawsBackUntilTheWholeChainBeingFilledIsOnTheScreenAndComesBack) {
+TEST_F(FillGuideTest, TheViewMovesUntilTheWholeChainBeingFilledIsOnTheScreenAndComesBack) {
   // The seventh level's blue chain is a long curve; its area lies far from its far end.
   BootToLevel({{"onboardstep", 5}, {"level", 6}});
   auto* chain = Object("ChainBlue")->GetComponent<DominoChainController>();
@@ -218,12 +218,16 @@ TEST_F(FillGuideTest, TheViewDrawsBackUntilTheWholeChainBeingFilledIsOnTheScreen
   ASSERT_GT(offScreen(), 0) << "the chain is longer than the usual view";
   EXPECT_FLOAT_EQ(framing.zoom, 1) << "empty-handed the view stays close";
 
+  EXPECT_FLOAT_EQ(framing.pan, 0);
+
   Fetch("AreaBlue", 2, first + Vec3{0.8f, 0, -0.8f});
   Seconds(3);
-  EXPECT_GT(framing.zoom, 1.05f);
+  EXPECT_TRUE(framing.zoom > 1.05f || std::abs(framing.pan) > 0.5f)
+      << "zoom " << framing.zoom << ", slide " << framing.pan;
   EXPECT_EQ(offScreen(), 0);
 
   stack().TrashStackedObjects(player());
   Seconds(3);
   EXPECT_LT(framing.zoom, 1.01f);
+  EXPECT_LT(std::abs(framing.pan), 0.05f);
 }

@@ -15,11 +15,13 @@
 #include "platform/camera/camera.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/sprite_shape.h"
 #include "platform/ui/button.h"
 #include "player/player_controller.h"
 #include "stack/domino_stack_area_controller.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
+#include "support/seat_domino.h"
 #include "upgrade/upgrade_trigger_controller.h"
 #include "upgrade/upgrade_ui_controller.h"
 
@@ -169,4 +171,56 @@ TEST_F(LevelSetTest, LevelsGrowAndEachHasWhatItsChainsNeed) {
   EXPECT_EQ(levels.back().kinds, 4u);
   EXPECT_GE(fields, 1);
   EXPECT_GE(withHandPlacedRows, 1);
+}
+
+// Colour alone does not tell the kinds apart: each shows a symbol of its own on everything of
+// its kind, and its tint on the slot markers, the chain's line and the production area's pad.
+TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
+  const std::vector<int> indices = LevelIndices();
+  BootToLevel({{"level", indices.back()}, {"onboardstep", 5}});
+  // The symbols shown on an object and below it.
+  auto symbols = [](GameObject& object) {
+    std::vector<std::string> out;
+    for (SpriteRenderer* sprite : object.GetComponentsInChildren<SpriteRenderer>(true))
+      if (sprite->gameObject().name() == "Symbol" && sprite->enabled())
+        out.push_back(sprite->sprite);
+    return out;
+  };
+  std::set<std::string> kinds;
+  for (auto* chain : world().FindObjectsOfType<DominoChainController>()) {
+    const DominoAsset& kind = *chain->dominoAsset;
+    ASSERT_FALSE(kind.symbol.empty());
+    kinds.insert(kind.symbol);
+    EXPECT_TRUE(Approx(chain->gameObject().GetComponentInChildren<SpriteShapeRenderer>(true)->color,
+                       kind.slotColor));
+    for (const auto& square : chain->squares) {
+      EXPECT_THAT(symbols(*square), ::testing::ElementsAre(kind.symbol)) << square->name();
+      EXPECT_TRUE(
+          Approx(square->GetComponentInChildren<SpriteRenderer>(true)->color, kind.slotColor));
+    }
+  }
+  ASSERT_GE(kinds.size(), 4u) << "the last level should hold every kind";
+  std::set<std::string> areaKinds;
+  for (auto* area : world().FindObjectsOfType<DominoStackAreaController>()) {
+    const DominoAsset& kind = *area->dominoAsset;
+    areaKinds.insert(kind.symbol);
+    GameObject* pad = world().Find(area->gameObject().name() + "/Marker");
+    ASSERT_TRUE(pad);
+    EXPECT_TRUE(Approx(pad->GetComponent<SpriteRenderer>()->color, kind.slotColor));
+    const auto& pile = area->stackAreaController->playerStackObjects;
+    ASSERT_FALSE(pile.empty());
+    // Both faces of every domino in the pile, and the pad's own symbol.
+    EXPECT_THAT(
+        symbols(area->gameObject()),
+        ::testing::AllOf(::testing::SizeIs(2 * pile.size() + 1), ::testing::Each(kind.symbol)));
+  }
+  EXPECT_EQ(areaKinds, kinds);
+  // The plain template shows no symbol (nor a blank in its place); set into a slot, it shows
+  // the slot's kind.
+  DominoChainController& chain = *Find<DominoChainController>();
+  ASSERT_THAT(symbols(*chain.dominoSample), ::testing::IsEmpty());
+  GameObject& domino =
+      Quillfen::TestSupport::SeatDomino(world(), *chain.dominoSample, *chain.squares.front());
+  EXPECT_THAT(symbols(domino),
+              ::testing::AllOf(::testing::SizeIs(2), ::testing::Each(chain.dominoAsset->symbol)));
 }

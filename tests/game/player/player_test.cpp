@@ -141,6 +141,23 @@ TEST_F(PlayerTest, OnAnOddQuarterWidthARestingFingerAtTheRadiusReadsJustUnderOne
   EXPECT_NEAR(Magnitude(moves.back()), 271.0f / 272, 1e-5);
 }
 
+TEST_F(PlayerTest, TheStickIsSizedByTheShorterSideAndFollowsAResizedScreen) {
+  GameFixture::BootToLevel({{"onboardstep", 5}}, 1920, 1080);
+  EXPECT_EQ(joystick().jostickBigSize, 270) << "a landscape window sizes it by its height";
+  EXPECT_EQ(joystick().jostickSmallSize, 135);
+  world().input().SetScreenSize(720, 1280);
+  Frames(1);
+  EXPECT_EQ(joystick().jostickBigSize, 180);
+  EXPECT_EQ(joystick().jostickSmallSize, 90);
+  auto& moves = Record();
+  world().input().Press(0, {300, 300});
+  Frames(1);
+  world().input().Move(0, {390, 300});
+  Frames(4);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_NEAR(moves.back().x, 1.0f, 1e-5) << "the new radius is a full tilt";
+}
+
 TEST_F(PlayerTest, OnAScreenTooNarrowForAStickADragMovesNothingAndStaysANumber) {
   for (const int width : {1, 3}) {
     SCOPED_TRACE(width);
