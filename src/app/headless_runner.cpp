@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "app/scene_failures.h"
 #include "app/touch_feed.h"
@@ -18,6 +21,24 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 60;
 // A level that takes longer than this is taken as one the player cannot finish.
 constexpr double kLevelSeconds = 600;
+// A phase's p50 and p99 over the run, in ms, a line each.
+void PrintProfile(std::array<std::vector<double>, World::kPhaseCount>& seconds) {
+  auto at = [](std::vector<double>& values, double fraction) {
+    const auto index =
+        static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + index, values.end());
+    return values[static_cast<size_t>(index)] * 1000;
+  };
+  for (size_t phase = 0; phase < World::kPhaseCount; ++phase) {
+    std::vector<double>& values = seconds[phase];
+    if (values.empty()) continue;
+    const double p50 = at(values, 0.5);
+    const double p99 = at(values, 0.99);
+    std::printf("phase %s: p50 %.4f ms, p99 %.4f ms\n", World::PhaseName(phase), p50, p99);
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 std::string FormatLevel(const LevelRecord& level) {
@@ -57,6 +78,7 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     std::printf("saved progress at the start:%s\n", saved.empty() ? " none" : saved.c_str());
   }
 
+  std::array<std::vector<double>, World::kPhaseCount> phaseSeconds;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   for (long frame = 0; frame < limit; ++frame) {
@@ -66,6 +88,9 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
     game.Tick(kFrame);
     const auto after = Clock::now();
     const double tick = std::chrono::duration<double>(after - ticked).count();
+    if (options.profile)
+      for (size_t phase = 0; phase < World::kPhaseCount; ++phase)
+        phaseSeconds[phase].push_back(world.lastPhaseSeconds()[phase]);
     if (tick > result->slowestFrameSeconds) result->slowestFrameSeconds = tick;
     result->frames = frame + 1;
     watch.Observe(std::chrono::duration<double>(after - before).count(), tick);
@@ -95,6 +120,7 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
         spent, result->wallSeconds, result->slowestFrameSeconds * 1000);
     std::fflush(stdout);
   }
+  if (options.profile) PrintProfile(phaseSeconds);
   if (!touches->Finish(error)) return false;
   if (!options.dumpPath.empty() && !WriteWorldDump(world, options.dumpPath, error)) return false;
   if (!failure.empty()) {

@@ -82,12 +82,16 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
       "--frames and --seconds exclude each other, as do --bot and --touches. --at-frame needs\n"
       "--screenshot, a run of its own that takes no --headless, --frames, --seconds or --levels.\n"
       "--frame-rate is for the window, not --headless or --screenshot. --print-save takes only\n"
-      "--data-dir. --fresh needs --level. --edit and --validate are runs of their own (with\n"
-      "--assets; --edit also with --screen, --frames, --screenshot). Options take their value as\n"
-      "--name value or --name=value. Exit status: 0 done, 1 the run failed, 2 a bad command line.");
+      "--data-dir. --fresh needs --level, --profile --headless. --edit and --validate are runs\n"
+      "of their own (with --assets; --edit also with --screen, --frames, --screenshot). Options\n"
+      "take their value as --name value or --name=value. Exit status: 0 done, 1 the run failed,\n"
+      "2 a bad command line.");
 
   auto* headless = app->add_flag("--headless", o.headless,
                                  "run without a window, 1/60 s a frame, as fast as the CPU allows");
+  auto* profile = app->add_flag("--profile", o.profile,
+                                "with --headless: print what each phase of the frame took, p50 "
+                                "and p99 over the run");
   auto* frames = app->add_option("--frames", o.frames, "stop after N frames")
                      ->check(Whole(0, LONG_MAX, "frames"))
                      ->type_name("N");
@@ -190,6 +194,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
     path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(NotAnOption());
 
   frames->excludes(seconds);
+  profile->needs(headless);
   bot->excludes(touches);
   seed->needs(bot);
   atFrame->needs(screenshot);

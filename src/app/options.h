@@ -18,6 +18,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
+  bool profile = false;        // headless: each frame phase's p50 and p99 at the end
   bool bot = false;            // the bot plays, through touches
   bool humanBot = false;       // ... as a sloppy person would (--bot human)
   std::optional<long> seed;    // the human-like bot's dice (default 1)

@@ -10,7 +10,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/scene/world.h"
 #include "support/run_dominoes.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +98,7 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
       {"--screen 10by20", 2, "--screen: expected WIDTHxHEIGHT"},
       {"--screen 0x960", 2, "--screen: expected WIDTHxHEIGHT"},
       {"--at-frame 5", 2, "--at-frame requires --screenshot"},
+      {"--profile --frames 5 " + data, 2, "--profile requires --headless"},
       {"--screenshot x.png --frames 5", 2, "--frames excludes --screenshot"},
       {"--print-save --headless " + data, 2, "--headless excludes --print-save"},
       {"--frame-rate 0", 2, "--frame-rate: expected a whole number of frames a second from 1"},
@@ -120,6 +123,26 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
     EXPECT_THAT(run.output, HasSubstr(c.says)) << shown;
     EXPECT_LT(run.output.size(), 4000u) << shown;
   }
+}
+
+TEST_F(CliTest, AProfiledRunEndsWithALineForEachPhaseOfTheFrameInTheirOrder) {
+  const Outcome run = Dominoes("--headless --frames 120 --profile " + Data());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::regex line(R"(phase ([a-z ]+): p50 (\d+\.\d+) ms, p99 (\d+\.\d+) ms)");
+  std::vector<std::string> phases;
+  std::istringstream lines(run.output);
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line)) continue;
+    phases.push_back(m[1]);
+    EXPECT_LE(std::stod(m[2]), std::stod(m[3])) << text;
+  }
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < Platform::World::kPhaseCount; ++i)
+    expected.push_back(Platform::World::PhaseName(i));
+  EXPECT_EQ(phases, expected) << run.output;
+  // Without the option a run prints no profile.
+  EXPECT_THAT(Dominoes("--headless --frames 30 " + Data()).output, Not(HasSubstr("phase ")));
 }
 
 TEST_F(CliTest, ALevelThatCannotBeLoadedStopsTheRunAndSaysWhich) {

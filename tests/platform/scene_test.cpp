@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -56,6 +57,38 @@ TEST_F(SceneTest, CreationAndEnableRunAtOnceThenStartBeforeTheFirstStepAndFrame)
   world.Tick(0.01f);  // no fixed step falls into this frame
   EXPECT_THAT(journal.lines,
               ElementsAre("Update A 2", "Update B 2", "LateUpdate A 2", "LateUpdate B 2"));
+}
+
+// Notes each hook with its name in the journal.
+class Probe : public Subsystem {
+ public:
+  Probe(Journal& journal, std::string name, SubsystemOrder order)
+      : journal_(journal), name_(std::move(name)), order_(order) {}
+  SubsystemOrder order() const override { return order_; }
+  void FixedStep(float /*dt*/) override { Note("FixedStep"); }
+  void AfterInput() override { Note("AfterInput"); }
+  void Animate(float /*dt*/) override { Note("Animate"); }
+  void EndOfFrame() override { Note("EndOfFrame"); }
+
+ private:
+  void Note(const char* hook) { journal_.lines.push_back(std::string(hook) + " " + name_); }
+  Journal& journal_;
+  std::string name_;
+  SubsystemOrder order_;
+};
+
+TEST_F(SceneTest, SubsystemsRunInTheirDeclaredOrderThenInTheOrderAdded) {
+  world.AddSubsystem<Probe>(journal, "animators", SubsystemOrder::Animators);
+  world.AddSubsystem<Probe>(journal, "game 1", SubsystemOrder::Game);
+  world.AddSubsystem<Probe>(journal, "tweens", SubsystemOrder::Tweens);
+  world.AddSubsystem<Probe>(journal, "game 2", SubsystemOrder::Game);
+  world.AddSubsystem<Probe>(journal, "ui", SubsystemOrder::Ui);
+  Frame();
+  std::vector<std::string> expected;
+  for (const char* hook : {"FixedStep", "AfterInput", "Animate", "EndOfFrame"})
+    for (const char* name : {"ui", "tweens", "animators", "game 1", "game 2"})
+      expected.push_back(std::string(hook) + " " + name);
+  EXPECT_EQ(journal.lines, expected);
 }
 
 TEST_F(SceneTest, DestroyWaitsForTheEndOfTheFrame) {

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -124,6 +126,79 @@ TEST_F(SignalTest, AListenerMayDestroyTheSignalsOwner) {
   Take();
   button.onPing.Invoke();
   EXPECT_THAT(Take(), ElementsAre("Ping Target 0", "OnDisable Button 0", "OnDestroy Button 0"));
+}
+
+// A raise from inside a listener goes over the lists as they are then; the
+// outer raise goes on over the ones it began with.
+TEST_F(SignalTest, AListenerMayRaiseTheSignalAgain) {
+  Signal<int> signal;
+  ListenerId tail = 0;
+  signal.AddListener([&](int value) {
+    journal.lines.push_back("raiser " + std::to_string(value));
+    if (value == 1) {
+      Listen(signal, "late");
+      signal.Invoke(2);
+    } else if (value == 2) {
+      signal.RemoveListener(tail);
+    }
+  });
+  tail = Listen(signal, "tail");
+  Take();
+
+  signal.Invoke(1);
+  EXPECT_THAT(Take(), ElementsAre("raiser 1", "raiser 2", "tail 2", "late 2", "tail 1"));
+  signal.Invoke(3);
+  EXPECT_THAT(Take(), ElementsAre("raiser 3", "late 3"));
+}
+
+// A dead owner's listener is dropped with what it holds, not kept for good.
+TEST_F(SignalTest, AListenerOfADestroyedComponentLeavesTheList) {
+  Recorder& owner = Make("Owner");
+  Recorder& other = Make("Other");
+  Signal<int> signal;
+  auto held = std::make_shared<int>(0);
+  signal.AddListener(&owner, [&, held](Recorder&, int) { journal.lines.push_back("owned"); });
+  const ListenerId otherId =
+      signal.AddListener(&other, [&](Recorder&, int) { journal.lines.push_back("other"); });
+  Listen(signal, "free");
+  ASSERT_EQ(held.use_count(), 2);
+  world.DestroyImmediate(owner.gameObject());
+  EXPECT_EQ(signal.RuntimeListenerCount(), 2u);
+  Take();
+  signal.Invoke(1);
+  EXPECT_THAT(Take(), ElementsAre("other", "free 1"));
+  EXPECT_EQ(held.use_count(), 1);
+  // The listeners that stay keep their ids.
+  signal.RemoveListener(otherId);
+  signal.Invoke(2);
+  EXPECT_THAT(Take(), ElementsAre("free 2"));
+}
+
+TEST_F(SignalTest, AConnectionKeepsItsListenerWhileItLasts) {
+  auto signal = std::make_unique<Signal<int>>();
+  Connection kept;
+  {
+    const Connection scoped = signal->Connect([](int) {});
+  }
+  EXPECT_EQ(signal->RuntimeListenerCount(), 0u);
+
+  Connection self;
+  self = signal->Connect([&](int value) {
+    journal.lines.push_back("self " + std::to_string(value));
+    self.Disconnect();
+  });
+  kept =
+      signal->Connect([&](int value) { journal.lines.push_back("kept " + std::to_string(value)); });
+  Connection moved = std::move(kept);
+  Take();
+  // Disconnected from inside its own raise, a listener still finishes that raise.
+  signal->Invoke(1);
+  EXPECT_THAT(Take(), ElementsAre("self 1", "kept 1"));
+  signal->Invoke(2);
+  EXPECT_THAT(Take(), ElementsAre("kept 2"));
+  // A connection that outlives its signal does nothing when it goes.
+  signal.reset();
+  moved.Disconnect();
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class Animator : public Reflect<Animator> {
 // Runs every active animator once a frame, after the tweens.
 class Animators : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Animators; }
   void Add(Animator& animator) { animators_.push_back(&animator); }
   void Remove(Animator& animator);
   void Animate(float dt) override;

@@ -33,6 +33,7 @@ class TypeRegistry {
 // without ".json" ("Prefabs/Domino", "Dominoes/Red").
 class AssetDatabase : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Content; }
   AssetDatabase(World& world, const TypeRegistry& types, std::string root);
   ~AssetDatabase() override;
 

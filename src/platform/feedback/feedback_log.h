@@ -25,6 +25,7 @@ struct FeedbackPlay {
 // the audio subscribe to onPlay.
 class FeedbackLog : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Feedback; }
   // Enough for any test to look back on; a long session does not grow without end.
   static constexpr size_t kKept = 256;
 

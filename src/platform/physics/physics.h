@@ -21,6 +21,7 @@ class TypeRegistry;
 // enabled after it was added to the world.
 class Physics : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Physics; }
   explicit Physics(World& world);
   ~Physics() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "platform/log/log.h"
 #include "platform/save/save_store.h"
@@ -58,6 +59,19 @@ void World::Unregister(Object& object) {
 
 // ---------------------------------------------------------------- frame
 
+// The frame, in the order the class comment gives.
+const World::Phase World::kPhases[kPhaseCount] = {
+    {"loads", &World::PhaseLoads},       {"fixed steps", &World::PhaseFixedSteps},
+    {"input", &World::PhaseInput},       {"update", &World::PhaseUpdate},
+    {"routines", &World::PhaseRoutines}, {"animate", &World::PhaseAnimate},
+    {"late update", &World::PhaseLate},  {"end of frame", &World::PhaseFinish},
+};
+
+const char* World::PhaseName(size_t phase) {
+  assert(phase < kPhaseCount);
+  return kPhases[phase].name;
+}
+
 void World::Tick(float frameSeconds) {
   time_.unscaledDeltaTime = frameSeconds;
   time_.unscaledTime += frameSeconds;
@@ -69,8 +83,19 @@ void World::Tick(float frameSeconds) {
   routines_.clock().frame = time_.frameCount;
   if (context_.save) context_.save->BeginBatch();
 
-  FinishPendingLoads();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark = Clock::now();
+  for (size_t i = 0; i < kPhaseCount; ++i) {
+    (this->*kPhases[i].run)(dt);
+    const Clock::time_point now = Clock::now();
+    phaseSeconds_[i] = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+  }
+}
 
+void World::PhaseLoads(float /*dt*/) { FinishPendingLoads(); }
+
+void World::PhaseFixedSteps(float dt) {
   fixedAccumulator_ += dt;
   // The tolerance keeps 0.02 s steps from drifting a step late over long runs.
   const double fixed = time_.fixedDeltaTime;
@@ -87,21 +112,37 @@ void World::Tick(float frameSeconds) {
     time_.inFixedStep = false;
     time_.deltaTime = dt;
   }
+}
 
+void World::PhaseInput(float /*dt*/) {
   input_.BeginFrame();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterInput();
+}
 
+void World::PhaseUpdate(float /*dt*/) {
   RunPendingStarts();
   RunList(0, &Component::Update);
+}
 
-  routines_.RunFramePhase();
+void World::PhaseRoutines(float /*dt*/) { routines_.RunFramePhase(); }
 
+void World::PhaseAnimate(float dt) {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate(dt);
+}
 
-  RunList(2, &Component::LateUpdate);
+void World::PhaseLate(float /*dt*/) { RunList(2, &Component::LateUpdate); }
 
+void World::PhaseFinish(float /*dt*/) {
   FinishFrame();
   if (context_.save) context_.save->CommitBatch();
+}
+
+void World::InsertSubsystem(std::unique_ptr<Subsystem> system) {
+  const SubsystemOrder order = system->order();
+  auto after = std::upper_bound(
+      subsystems_.begin(), subsystems_.end(), order,
+      [](SubsystemOrder o, const std::unique_ptr<Subsystem>& s) { return o < s->order(); });
+  subsystems_.insert(after, std::move(system));
 }
 
 void World::RunPendingStarts() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -31,13 +32,20 @@ class SceneSource {
   virtual bool BuildScene(World& world, Scene& scene, std::string* error) = 0;
 };
 
+// Where a subsystem's hooks run among the others' within each phase of the
+// frame. The order is a rule, not an accident of who was added first: the UI
+// takes its touches before anything else reads them, and the animators' IK
+// pass must see the poses this frame's tweens have set.
+enum class SubsystemOrder { Content, Ui, Physics, Tweens, Animators, Feedback, Game };
+
 // An engine facility that takes part in the frame: physics, tweens, animators.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
+  virtual SubsystemOrder order() const { return SubsystemOrder::Game; }
   virtual void FixedStep(float /*dt*/) {}  // after fixed-step callbacks and routines
   virtual void AfterInput() {}             // the frame's touches are in; before frame callbacks
-  virtual void Animate(float /*dt*/) {}    // after the frame's routines, in the order added
+  virtual void Animate(float /*dt*/) {}    // after the frame's routines
   virtual void EndOfFrame() {}
 };
 
@@ -62,9 +70,14 @@ struct WorldContext {
 //     saved progress commit together (a crash loses at most the frame under
 //     way, never half of it, and a frame of many coins costs one commit)
 // Start callbacks also run before the first fixed step, so no component is
-// stepped before it has started.
+// stepped before it has started. The phases are one table in world.cpp, each
+// named and timed.
 class World {
  public:
+  static constexpr size_t kPhaseCount = 8;
+  using PhaseSeconds = std::array<double, kPhaseCount>;
+  static const char* PhaseName(size_t phase);
+
   explicit World(WorldContext context = {});
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -84,6 +97,8 @@ class World {
   const ProjectSettings& settings() const { return settings_; }
 
   void Tick(float frameSeconds);
+  // What each phase of the last Tick took, by the steady clock.
+  const PhaseSeconds& lastPhaseSeconds() const { return phaseSeconds_; }
 
   // False while a level is authored rather than played: components that lay
   // themselves out for a preview look at this.
@@ -148,11 +163,12 @@ class World {
     }
   }
 
+  // Placed by its order(), after those already added with the same order.
   template <class T, class... Args>
   T& AddSubsystem(Args&&... args) {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
-    subsystems_.push_back(std::move(system));
+    InsertSubsystem(std::move(system));
     return ref;
   }
   template <class T>
@@ -182,6 +198,21 @@ class World {
   friend class GameObject;
   friend class Component;
 
+  struct Phase {
+    const char* name;
+    void (World::*run)(float dt);
+  };
+  static const Phase kPhases[kPhaseCount];
+  void PhaseLoads(float dt);
+  void PhaseFixedSteps(float dt);
+  void PhaseInput(float dt);
+  void PhaseUpdate(float dt);
+  void PhaseRoutines(float dt);
+  void PhaseAnimate(float dt);
+  void PhaseLate(float dt);
+  void PhaseFinish(float dt);
+
+  void InsertSubsystem(std::unique_ptr<Subsystem> system);
   void NoteChanged(GameObject& object);
   void Store(std::unique_ptr<GameObject> object);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
@@ -239,6 +270,7 @@ class World {
   std::vector<Ref<Component>> resumed_;  // back into the Update calls
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  PhaseSeconds phaseSeconds_{};
 };
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,9 +14,38 @@ namespace Platform {
 
 using ListenerId = uint64_t;
 
+// Removes its listener when it goes out of scope (or on Disconnect); outliving
+// the signal is harmless.
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
+  Connection(Connection&& other) noexcept : disconnect_(std::exchange(other.disconnect_, {})) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      Disconnect();
+      disconnect_ = std::exchange(other.disconnect_, {});
+    }
+    return *this;
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Disconnect(); }
+
+  void Disconnect() {
+    if (auto disconnect = std::exchange(disconnect_, {})) disconnect();
+  }
+
+ private:
+  std::function<void()> disconnect_;
+};
+
 // A multicast event. Listeners wired in the content run first, then those added
-// at run time, each group in the order added. Raising works on a snapshot, so a
-// listener may add or remove listeners (its own included) while it runs.
+// at run time, each group in the order added. A raise goes over the listeners
+// there were when it began, so a listener may add or remove listeners (its own
+// included), raise the signal again or destroy its owner while it runs. The
+// lists are shared with the raises under way rather than copied for each one:
+// a change while one is under way makes the signal a list of its own.
 template <class... Args>
 class Signal {
  public:
@@ -23,63 +53,107 @@ class Signal {
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
-  ListenerId AddListener(std::function<void(Args...)> fn) {
-    auto listener = std::make_shared<Listener>();
-    listener->id = ++lastId_;
-    listener->fn = std::move(fn);
-    runtime_.push_back(std::move(listener));
-    return lastId_;
-  }
+  ListenerId AddListener(std::function<void(Args...)> fn) { return Add(std::move(fn), nullptr); }
 
   // A listener that belongs to an object: it does nothing once the object is
-  // destroyed, so a signal never calls into a dead component.
+  // destroyed, so a signal never calls into a dead component, and it leaves
+  // the list at the next change or raise.
   template <class Owner, class Fn>
   ListenerId AddListener(Owner* owner, Fn fn) {
     Ref<Owner> ref(owner);
-    return AddListener([ref, fn = std::move(fn)](Args... args) {
-      if (Owner* self = ref.get()) fn(*self, args...);
+    return Add(
+        [ref, fn = std::move(fn)](Args... args) {
+          if (Owner* self = ref.get()) fn(*self, args...);
+        },
+        owner);
+  }
+
+  // A listener that stays until the connection goes.
+  [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
+    const ListenerId id = AddListener(std::move(fn));
+    return Connection([alive = std::weak_ptr<Signal*>(self_), id] {
+      if (auto signal = alive.lock()) (*signal)->RemoveListener(id);
     });
   }
 
   void RemoveListener(ListenerId id) {
-    for (auto it = runtime_.begin(); it != runtime_.end(); ++it) {
-      if ((*it)->id == id) {
-        runtime_.erase(it);
+    for (size_t i = 0; i < runtime_->size(); ++i) {
+      if ((*runtime_)[i].id == id) {
+        std::vector<Listener>& list = Own(runtime_);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return;
       }
     }
   }
 
   // Removes the listeners added at run time; the wired ones stay.
-  void RemoveAllListeners() { runtime_.clear(); }
+  void RemoveAllListeners() { runtime_ = std::make_shared<std::vector<Listener>>(); }
 
   void Invoke(Args... args) {
-    // Both lists are copied before anything runs: a wired listener may add a
+    Prune();
+    // The raise holds the lists it began with: a wired listener may add a
     // run-time one, and any listener may destroy the object owning this signal.
-    const std::vector<Wired> wired = wired_;
-    const std::vector<std::shared_ptr<Listener>> runtime = runtime_;
-    for (const Wired& w : wired)
+    const std::shared_ptr<std::vector<Wired>> wired = wired_;
+    const std::shared_ptr<std::vector<Listener>> runtime = runtime_;
+    for (const Wired& w : *wired)
       if (Object* target = w.target.get()) w.method->call(*target);
-    for (const auto& listener : runtime) listener->fn(args...);
+    for (const Listener& listener : *runtime) listener.fn(args...);
   }
 
   struct Wired {
     Ref<Object> target;
     const MethodInfo* method = nullptr;
   };
-  void AddWired(Object* target, const MethodInfo* method) { wired_.push_back({target, method}); }
-  const std::vector<Wired>& wired() const { return wired_; }
-  void ClearWired() { wired_.clear(); }
-  size_t RuntimeListenerCount() const { return runtime_.size(); }
+  void AddWired(Object* target, const MethodInfo* method) {
+    Own(wired_).push_back({target, method});
+  }
+  const std::vector<Wired>& wired() const { return *wired_; }
+  void ClearWired() { wired_ = std::make_shared<std::vector<Wired>>(); }
+  // The run-time listeners that can still be called.
+  size_t RuntimeListenerCount() const {
+    return static_cast<size_t>(std::count_if(runtime_->begin(), runtime_->end(),
+                                             [](const Listener& l) { return !l.dead(); }));
+  }
 
  private:
   struct Listener {
     ListenerId id = 0;
     std::function<void(Args...)> fn;
+    bool owned = false;
+    Ref<Object> owner;
+    bool dead() const { return owned && !owner; }
   };
-  std::vector<Wired> wired_;
-  std::vector<std::shared_ptr<Listener>> runtime_;
+
+  ListenerId Add(std::function<void(Args...)> fn, Object* owner) {
+    Prune();
+    Own(runtime_).push_back({++lastId_, std::move(fn), owner != nullptr, owner});
+    return lastId_;
+  }
+
+  // Listeners whose owner is gone leave the list.
+  void Prune() {
+    for (const Listener& listener : *runtime_) {
+      if (!listener.dead()) continue;
+      std::vector<Listener>& list = Own(runtime_);
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [](const Listener& l) { return l.dead(); }),
+          list.end());
+      return;
+    }
+  }
+
+  // The list to change: this one, unless a raise under way holds it too.
+  template <class T>
+  static std::vector<T>& Own(std::shared_ptr<std::vector<T>>& list) {
+    if (list.use_count() > 1) list = std::make_shared<std::vector<T>>(*list);
+    return *list;
+  }
+
+  std::shared_ptr<std::vector<Wired>> wired_ = std::make_shared<std::vector<Wired>>();
+  std::shared_ptr<std::vector<Listener>> runtime_ = std::make_shared<std::vector<Listener>>();
   ListenerId lastId_ = 0;
+  // What a connection looks at to know whether the signal is still there.
+  std::shared_ptr<Signal*> self_ = std::make_shared<Signal*>(this);
 };
 
 }  // namespace Platform

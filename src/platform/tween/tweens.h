@@ -69,6 +69,7 @@ using TweenStep = std::function<void(float progress, float eased)>;
 // on-complete.
 class Tweens : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Tweens; }
   Tweens();
   Tweens(const Tweens&) = delete;
   Tweens& operator=(const Tweens&) = delete;

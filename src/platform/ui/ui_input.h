@@ -22,6 +22,7 @@ class EventTrigger;
 // under active, enabled canvases take part; moving a finger does nothing until it lifts.
 class UiInput : public Subsystem {
  public:
+  SubsystemOrder order() const override { return SubsystemOrder::Ui; }
   explicit UiInput(World& world) : world_(world) {}
 
   void AfterInput() override;
