@@ -129,11 +129,13 @@ check('a new build replaces the kept one', async () => {
   fs.rmSync(sources, { recursive: true });
   const cacheNames = () => page.evaluate(() => caches.keys());
   const old = await cacheNames();
-  await page.reload();
+  // The game's first frame is what counts: a page's "load" event also waits on everything the
+  // workers are still fetching, which on a busy machine ran past its 30 s.
+  await page.reload({ waitUntil: 'commit' });
   await web.firstFrame(page);
   await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before),
                              old[0], { timeout: 15000 });
-  await page.reload();
+  await page.reload({ waitUntil: 'commit' });
   await web.firstFrame(page);
   await page.waitForFunction(() => fetch('page.css').then((r) => r.text()).then((t) => /the next build/.test(t)),
                              null, { timeout: 10000, polling: 200 });
@@ -263,7 +265,8 @@ check('without WebGL2 the page says so', async () => {
 
 (async () => {
   let failed = 0;
-  const deadline = setTimeout(() => { console.error('browser tests: over 240 s, stopped'); process.exit(1); }, 240000);
+  // About 100 s on 15 cores; a machine with 2 runs the suite several times slower.
+  const deadline = setTimeout(() => { console.error('browser tests: over 600 s, stopped'); process.exit(1); }, 600000);
   try {
     if (!fs.existsSync(path.join(pageDir, 'sw.js'))) throw new Error(`${pageDir}: no page; run scripts/web --build-only`);
     served = fs.mkdtempSync(path.join(os.tmpdir(), 'dominoes-web-'));
