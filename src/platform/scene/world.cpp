@@ -85,8 +85,11 @@ void World::Tick(float frameSeconds) {
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point mark = Clock::now();
+  // Each phase is taken by reference before its member pointer is called: GCC 12's bounds
+  // check misreads an indexed member-pointer call as an index out of range.
   for (size_t i = 0; i < kPhaseCount; ++i) {
-    (this->*kPhases[i].run)(dt);
+    const Phase& phase = kPhases[i];
+    (this->*phase.run)(dt);
     const Clock::time_point now = Clock::now();
     phaseSeconds_[i] = std::chrono::duration<double>(now - mark).count();
     mark = now;
