@@ -20,6 +20,7 @@
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
+#include "domino/seat_domino.h"
 #include "game/game.h"
 #include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
@@ -29,7 +30,6 @@
 #include "platform/save/sqlite_save_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
-#include "support/seat_domino.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void FillEverySlot(Quillfen::Game& game) {
   for (DominoChainController* chain : world.FindObjectsOfType<DominoChainController>()) {
     for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
       if (square->GetComponent<DominoSlotController>()->isFull) continue;
-      Quillfen::TestSupport::SeatDomino(world, *sample, *square);
+      Quillfen::SeatDomino(world, *sample, *square);
     }
   }
 }

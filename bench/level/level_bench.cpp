@@ -32,6 +32,7 @@
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
+#include "domino/seat_domino.h"
 #include "game/game.h"
 #include "gfx/gl.h"
 #include "gfx/gl_window.h"
@@ -41,7 +42,6 @@
 #include "platform/render/sprite_shape.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
-#include "support/seat_domino.h"
 
 extern char** environ;
 
@@ -210,7 +210,7 @@ Result RunCase(const std::string& layout, int count, int drawFrames) {
   }
   const Clock::time_point fillStart = Clock::now();
   for (const auto& square : std::vector<Ref<GameObject>>(chain.squares)) {
-    Quillfen::TestSupport::SeatDomino(world, *dominoSample, *square);
+    Quillfen::SeatDomino(world, *dominoSample, *square);
   }
   // The level's monitor watches this chain too, as it would a chain of its own.
   if (level) {

@@ -10,11 +10,11 @@
 #include "domino/domino_chain_controller.h"
 #include "domino/domino_controller.h"
 #include "domino/domino_slot_controller.h"
+#include "domino/seat_domino.h"
 #include "game/game.h"
 #include "platform/content/asset_database.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
-#include "support/seat_domino.h"
 
 // Boots the real game on the real content with a save store held in memory,
 // and drives it a frame at a time.
@@ -71,7 +71,7 @@ inline int GameFixture::SetDominoes(int count, const std::string& chainName) {
     if (!chainName.empty() && chain->gameObject().name() != chainName) continue;
     for (const auto& square : std::vector<Ref<GameObject>>(chain->squares)) {
       if (square->GetComponent<DominoSlotController>()->isFull || set >= count) continue;
-      Quillfen::TestSupport::SeatDomino(world(), *sample, *square);
+      Quillfen::SeatDomino(world(), *sample, *square);
       ++set;
     }
   }

@@ -9,6 +9,7 @@
 #include "domino/domino_controller.h"
 #include "domino/domino_creator_test.h"
 #include "domino/domino_slot_controller.h"
+#include "domino/seat_domino.h"
 #include "game/game_fixture.h"
 #include "guidance/on_boarding_controller.h"
 #include "level/level_selector.h"
@@ -21,7 +22,6 @@
 #include "stack/domino_stack_area_controller.h"
 #include "stack/stack_area_controller.h"
 #include "stack/trash_area_controller.h"
-#include "support/seat_domino.h"
 #include "upgrade/upgrade_trigger_controller.h"
 #include "upgrade/upgrade_ui_controller.h"
 
@@ -219,8 +219,7 @@ TEST_F(LevelSetTest, EachKindShowsItsOwnSymbolAndTintWhereverItAppears) {
   // the slot's kind.
   DominoChainController& chain = *Find<DominoChainController>();
   ASSERT_THAT(symbols(*chain.dominoSample), ::testing::IsEmpty());
-  GameObject& domino =
-      Quillfen::TestSupport::SeatDomino(world(), *chain.dominoSample, *chain.squares.front());
+  GameObject& domino = Quillfen::SeatDomino(world(), *chain.dominoSample, *chain.squares.front());
   EXPECT_THAT(symbols(domino),
               ::testing::AllOf(::testing::SizeIs(2), ::testing::Each(chain.dominoAsset->symbol)));
 }
