@@ -13,6 +13,7 @@ Physics::Impl::Impl(World& world)
     : world_(world),
       filter_(world.settings()),
       dispatcher_(&config_),
+      broadphase_(*this),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_, awakeKinematic_),
       gravity_(0, -9.81f, 0),
       layerMatrix_(world.settings().collisionMask) {
@@ -37,6 +38,7 @@ Physics::Impl::~Impl() {
     }
   }
   for (const auto& c : colliders_) {
+    if (Resting(c->rest)) resting_.Remove(c->rest);
     if (c->object) Leave(*c->object);
     if (c->collider) {
       c->collider->record_ = nullptr;
@@ -64,6 +66,7 @@ void Physics::Impl::Register(Rigidbody& rigidbody) {
   auto record = std::make_unique<PhysicsBody>();
   PhysicsBody& b = *record;
   b.rigidbody = &rigidbody;
+  b.rest.body = &b;
   b.transform = &rigidbody.transform();
   rigidbody.body_ = &b;
   b.slot = bodies_.size();
@@ -88,6 +91,7 @@ void Physics::Impl::Register(Collider& collider) {
   auto record = std::make_unique<PhysicsCollider>();
   if (collider.order_ == 0) collider.order_ = ++lastOrder_;
   record->collider = &collider;
+  record->rest.collider = record.get();
   record->order = collider.order_;
   record->serial = ++serial_;
   collider.record_ = record.get();
@@ -115,6 +119,9 @@ void Physics::Impl::Queue(PhysicsBody& b) {
 }
 
 void Physics::Impl::Queue(PhysicsCollider& c) {
+  // What waits to be rebuilt is not left where something moving could find it.
+  if (Resting(c.rest)) resting_.Remove(c.rest);
+  if (c.body && Resting(c.body->rest)) Queue(*c.body);
   if (c.queued) return;
   c.queued = true;
   pendingColliders_.push_back(&c);
@@ -133,8 +140,12 @@ void Physics::Impl::WantsTarget(PhysicsBody& b) {
 
 void Physics::Impl::TakeOut(PhysicsBody& b) {
   if (!b.inWorld) return;
-  SetAwake(b, false);
-  Leave(*b.body);
+  if (Resting(b.rest)) {
+    resting_.Remove(b.rest);
+  } else {
+    SetAwake(b, false);
+    Leave(*b.body);
+  }
   b.inWorld = false;
 }
 

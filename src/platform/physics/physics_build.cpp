@@ -17,25 +17,15 @@ float Axis(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape, Vec3 scale) {
-  const Vec3 s = Abs(scale);
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeSize& size) {
   using Kind = Collider::Shape::Kind;
-  if (shape.kind == Kind::Sphere) {
-    const float radius = std::fabs(shape.radius) * std::max({s.x, s.y, s.z});
-    return std::make_unique<btSphereShape>(std::max(radius, kMinExtent));
+  if (size.kind == Kind::Sphere) return std::make_unique<btSphereShape>(size.radius);
+  if (size.kind == Kind::Capsule) {
+    if (size.axis == 0) return std::make_unique<btCapsuleShapeX>(size.radius, size.straight);
+    if (size.axis == 2) return std::make_unique<btCapsuleShapeZ>(size.radius, size.straight);
+    return std::make_unique<btCapsuleShape>(size.radius, size.straight);
   }
-  if (shape.kind == Kind::Capsule) {
-    const int axis = std::clamp(shape.direction, 0, 2);
-    const float across = std::max(Axis(s, (axis + 1) % 3), Axis(s, (axis + 2) % 3));
-    const float radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
-    // Bullet's height is the straight part between the two round ends.
-    const float straight = std::max(std::fabs(shape.height) * Axis(s, axis) - 2 * radius, 0.0f);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
-    return std::make_unique<btCapsuleShape>(radius, straight);
-  }
-  const Vec3 half = Scale(Abs(shape.size), s) * 0.5f;
-  return std::make_unique<btBoxShape>(ToBt(Max(half, {kMinExtent, kMinExtent, kMinExtent})));
+  return std::make_unique<btBoxShape>(size.half);
 }
 
 // The items in bit-reversed order of their index. Bullet's tree of bounds
@@ -80,6 +70,30 @@ btVector3 AngularFactor(int constraints) {
 btScalar Damping(float drag) { return 1 - std::exp(-std::max(drag, 0.0f)); }
 
 }  // namespace
+
+ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale) {
+  const Vec3 s = Abs(scale);
+  using Kind = Collider::Shape::Kind;
+  ShapeSize size;
+  size.kind = shape.kind;
+  if (shape.kind == Kind::Sphere) {
+    size.radius = std::max(std::fabs(shape.radius) * std::max({s.x, s.y, s.z}), kMinExtent);
+    size.half = btVector3(size.radius, size.radius, size.radius);
+  } else if (shape.kind == Kind::Capsule) {
+    size.axis = std::clamp(shape.direction, 0, 2);
+    const float across = std::max(Axis(s, (size.axis + 1) % 3), Axis(s, (size.axis + 2) % 3));
+    size.radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
+    // Bullet's height is the straight part between the two round ends.
+    size.straight =
+        std::max(std::fabs(shape.height) * Axis(s, size.axis) - 2 * size.radius, 0.0f);
+    size.half = btVector3(size.radius, size.radius, size.radius);
+    size.half[size.axis] += size.straight * 0.5f;
+  } else {
+    const Vec3 half = Scale(Abs(shape.size), s) * 0.5f;
+    size.half = ToBt(Max(half, {kMinExtent, kMinExtent, kMinExtent}));
+  }
+  return size;
+}
 
 void Physics::Impl::Enter(btCollisionObject& o, bool simulated, int group, int mask) {
   if (simulated) {
@@ -139,6 +153,7 @@ void Physics::Impl::ProcessPending() {
 }
 
 void Physics::Impl::Detach(PhysicsCollider& c) {
+  if (Resting(c.rest)) resting_.Remove(c.rest);
   if (c.object) {
     Leave(*c.object);
     c.object.reset();
@@ -163,26 +178,37 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   c.layer = LayerIndex(collider.gameObject().layer());
   c.version = t.HierarchyVersion();
   c.scale = t.lossyScale();
-  c.shape = MakeShape(collider.shape(), c.scale);
   c.body = FindBody(collider);
   MarkChanged(c);
-  btTransform pose = ShapePose(collider);
-  if (c.body) {
-    const Transform& bodyTransform = c.body->rigidbody->transform();
-    c.onBodyObject = &bodyTransform == &t;
-    // One on the body's own object moves with the body and is seen through it.
-    c.watched = !c.onBodyObject;
-    c.offset = Offset(bodyTransform, collider);
-    if (!c.trigger) {
-      c.body->solids.push_back(&c);
-      Queue(*c.body);
-      return;
-    }
-    c.body->triggers.push_back(&c);
-    pose = Pose(bodyTransform) * c.offset;
-  } else {
+  if (!c.body) {
     c.watched = true;
+    Settle(c.rest);
+    return;
   }
+  const Transform& bodyTransform = c.body->rigidbody->transform();
+  c.onBodyObject = &bodyTransform == &t;
+  // One on the body's own object moves with the body and is seen through it.
+  c.watched = !c.onBodyObject;
+  c.offset = Offset(bodyTransform, collider);
+  if (!c.trigger) {
+    c.body->solids.push_back(&c);
+    Queue(*c.body);
+    return;
+  }
+  c.body->triggers.push_back(&c);
+  // The triggers of a body that may rest come into Bullet with it.
+  const Rigidbody& rb = *c.body->rigidbody;
+  const bool frozen =
+      !rb.isKinematic_ && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+  if (c.body->queued || Resting(c.body->rest) || (frozen && !c.body->body)) {
+    Queue(*c.body);
+    return;
+  }
+  MakeObject(c);
+}
+
+void Physics::Impl::MakeObject(PhysicsCollider& c) {
+  if (!c.shape) c.shape = MakeShape(SizeOf(c.collider->shape(), c.scale));
   if (c.trigger) {
     c.object = std::make_unique<btGhostObject>();
     // Static to Bullet, so that it stays out of its islands.
@@ -194,7 +220,8 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   }
   btCollisionObject& object = *c.object;
   object.setCollisionShape(c.shape.get());
-  object.setWorldTransform(pose);
+  object.setWorldTransform(c.body ? Pose(c.body->rigidbody->transform()) * c.offset
+                                  : ShapePose(*c.collider));
   object.setUserIndex(c.trigger ? kTriggerObject : kStaticObject);
   object.setUserPointer(&c);
   if (c.trigger) {
@@ -216,19 +243,46 @@ void Physics::Impl::Build(PhysicsBody& b) {
   const bool frozen =
       !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
   const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
+  b.frame.setIdentity();
+  if (b.solids.size() == 1) b.frame = b.solids[0]->offset;
+  b.toObject = b.frame.inverse();
+  b.kinematic = kinematic;
+  b.frozen = frozen;
+  b.layer = LayerIndex(rb.gameObject().layer());
+  b.version = t.HierarchyVersion();
+  b.scale = t.lossyScale();
+  b.inWorld = true;
+  // A frozen body Bullet has not seen yet rests without it; once there, it
+  // stays, so what touched it keeps its contacts.
+  if (frozen && !b.body) {
+    Wake(b);
+    MarkChanged(b);
+    Settle(b.rest);
+    return;
+  }
+  MakeBody(b, fresh);
+  Wake(b);
+  MarkChanged(b);
+  FollowBody(b);
+}
+
+void Physics::Impl::MakeBody(PhysicsBody& b, bool fresh) {
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  const bool kinematic = b.kinematic;
+  const bool frozen = b.frozen;
+  for (PhysicsCollider* c : b.solids)
+    if (!c->shape) c->shape = MakeShape(SizeOf(c->collider->shape(), c->scale));
 
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = &noShape_;
-  b.frame.setIdentity();
   if (b.solids.size() == 1) {
     shape = b.solids[0]->shape.get();
-    b.frame = b.solids[0]->offset;
   } else if (b.solids.size() > 1) {
     compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
     for (PhysicsCollider* c : b.solids) compound->addChildShape(c->offset, c->shape.get());
     shape = compound.get();
   }
-  b.toObject = b.frame.inverse();
   btVector3 inertia(0, 0, 0);
   // Nothing moves a frozen body, so it gets the infinite mass of a static one.
   const btScalar mass = kinematic || frozen ? 0 : std::max(rb.mass_, kMinMass);
@@ -272,12 +326,6 @@ void Physics::Impl::Build(PhysicsBody& b) {
   body.setInterpolationWorldTransform(pose);
   body.setUserIndex(kBodyObject);
   body.setUserPointer(&b);
-
-  b.kinematic = kinematic;
-  b.frozen = frozen;
-  b.layer = LayerIndex(rb.gameObject().layer());
-  b.version = t.HierarchyVersion();
-  b.scale = t.lossyScale();
   if (kinematic || frozen) {
     Enter(body, false, btBroadphaseProxy::StaticFilter,
           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -285,13 +333,12 @@ void Physics::Impl::Build(PhysicsBody& b) {
     Enter(body, true, 0, 0);
   }
   body.setGravity(falls ? gravity_ : btVector3(0, 0, 0));
-  b.inWorld = true;
-  Wake(b);
-  MarkChanged(b);
-  FollowBody(b);
+  for (PhysicsCollider* c : b.triggers)
+    if (!c->object) MakeObject(*c);
 }
 
 void Physics::Impl::FollowBody(PhysicsBody& b) {
+  if (!InBullet(b)) return;
   const btTransform pose = ObjectPose(b);
   for (PhysicsCollider* c : b.triggers) {
     if (!c->object) continue;

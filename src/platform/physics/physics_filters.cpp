@@ -8,29 +8,11 @@ namespace Platform {
 
 bool Physics::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                         btBroadphaseProxy* p1) const {
-  struct Side {
-    const PhysicsBody* body = nullptr;
-    bool trigger = false;
-    int layer = 0;
-    uint32_t exclude = 0;
-  };
-  auto side = [](const btBroadphaseProxy* proxy) {
-    const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    Side s;
-    if (const PhysicsBody* body = BodyOf(o)) {
-      s.body = body;
-      s.layer = body->layer;
-    } else {
-      const PhysicsCollider& c = *RecordOf(o);
-      s.body = c.body;
-      s.trigger = c.trigger;
-      s.layer = c.layer;
-      s.exclude = c.exclude;
-    }
-    return s;
-  };
-  const Side a = side(p0);
-  const Side b = side(p1);
+  return Meets(SideOf(*static_cast<const btCollisionObject*>(p0->m_clientObject)),
+               SideOf(*static_cast<const btCollisionObject*>(p1->m_clientObject)));
+}
+
+bool Physics::Impl::PairFilter::Meets(const PairSide& a, const PairSide& b) const {
   if (!settings.LayersCollide(a.layer, b.layer)) return false;
   if (((a.exclude >> b.layer) | (b.exclude >> a.layer)) & 1u) return false;
   if (a.body && a.body == b.body) return false;

@@ -15,6 +15,7 @@
 #include "platform/math/quat.h"
 #include "platform/math/vec.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/resting_grid.h"
 
 namespace Platform {
 
@@ -37,8 +38,10 @@ struct PhysicsCollider {
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
   std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
   // A static solid (a static rigid body) or a trigger (a ghost object); the
-  // solids of a body live in its compound shape instead.
+  // solids of a body live in its compound shape instead. A static collider
+  // that rests has neither, nor a shape, but a place in the resting grid.
   std::unique_ptr<btCollisionObject> object;
+  RestingBox rest;
   int layer = 0;
   uint64_t version = 0;  // of the transform, when last taken in
   Vec3 scale;
@@ -86,6 +89,22 @@ struct PhysicsBody {
   Vec3 scale;
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
+  // A frozen body that rests, and its colliders, have no Bullet objects until
+  // something they could meet comes near; until then it is in the resting grid.
+  RestingBox rest;
+};
+
+inline bool Resting(const RestingBox& box) { return box.slot >= 0; }
+
+// The body is built and has its Bullet body in the broadphase or the world.
+inline bool InBullet(const PhysicsBody& b) { return b.inWorld && !Resting(b.rest); }
+
+// What the pair filter knows of one side of a pair.
+struct PairSide {
+  const PhysicsBody* body = nullptr;
+  bool trigger = false;
+  int layer = 0;
+  uint32_t exclude = 0;
 };
 
 // The pose of the body's object.
@@ -124,7 +143,19 @@ class Physics::Impl {
   struct PairFilter : btOverlapFilterCallback {
     explicit PairFilter(const ProjectSettings& s) : settings(s) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    bool Meets(const PairSide& a, const PairSide& b) const;
     const ProjectSettings& settings;
+  };
+  // Bullet's broadphase, telling us of every proxy it places or moves, so that
+  // what rests near it gets its Bullet objects before the two could pair.
+  struct Broadphase : btDbvtBroadphase {
+    explicit Broadphase(Impl& owner) : impl(owner) {}
+    btBroadphaseProxy* createProxy(const btVector3& min, const btVector3& max, int shapeType,
+                                   void* user, int group, int mask,
+                                   btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& min, const btVector3& max,
+                 btDispatcher* dispatcher) override;
+    Impl& impl;
   };
   struct Dispatcher : btCollisionDispatcher {
     explicit Dispatcher(btCollisionConfiguration* config);
@@ -178,7 +209,17 @@ class Physics::Impl {
   void Detach(PhysicsCollider& c);
   void Attach(PhysicsCollider& c);
   void Build(PhysicsBody& b);
+  void MakeBody(PhysicsBody& b, bool fresh);
+  void MakeObject(PhysicsCollider& c);
   void TakeOut(PhysicsBody& b);
+  // Resting: into the grid while nothing it could pair with is near, else into Bullet.
+  void Settle(RestingBox& box);
+  void Materialise(RestingBox& box);
+  void Place(RestingBox& box) const;
+  bool Meets(const RestingBox& box, const PairSide& other) const;
+  bool Meets(const RestingBox& a, const RestingBox& b) const;
+  void Reached(btBroadphaseProxy& proxy);
+  void Drain();
   void Moved(PhysicsBody& b);
   PhysicsBody* FindBody(const Collider& collider) const;
   void TakeInTransforms();
@@ -213,7 +254,7 @@ class Physics::Impl {
   TriggerPairs triggerPairs_;
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
+  Broadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   std::vector<PhysicsBody*> awakeKinematic_;  // not ISLAND_SLEEPING to Bullet
   DynamicsWorld dynamics_;
@@ -233,6 +274,7 @@ class Physics::Impl {
   int64_t step_ = 0;
   double time_ = 0;  // simulated seconds
   std::array<uint32_t, 32> layerMatrix_;
+  RestingGrid resting_;
 
   // Scratch of one step, kept to reuse the memory.
   std::vector<Ref<GameObject>> changedObjects_;
@@ -240,6 +282,10 @@ class Physics::Impl {
   std::vector<PhysicsCollider*> changedColliders_;
   std::vector<PhysicsBody*> written_;
   std::vector<btCollisionObject*> overlaps_;
+  std::vector<RestingBox*> restingHits_;
+  std::vector<RestingBox*> partners_;
+  std::vector<btBroadphaseProxy*> reached_;
+  bool reaching_ = false;
   std::vector<Pair> found_;
   std::vector<Pair> prior_;
   std::vector<Pair> exits_;

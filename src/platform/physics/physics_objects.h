@@ -14,6 +14,18 @@ namespace Platform {
 
 inline int LayerIndex(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
+// The Bullet shape a collider makes at a scale: a box's half extents, or a
+// sphere's or capsule's radius and the straight part of a capsule along its
+// axis; `half` is the half size of the box around the shape in every case.
+struct ShapeSize {
+  Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
+  btVector3 half{0, 0, 0};
+  float radius = 0;
+  float straight = 0;
+  int axis = 1;
+};
+ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale);
+
 // Where a collider's shape sits in the world.
 inline btTransform ShapePose(const Collider& c) {
   const Transform& t = c.transform();
@@ -48,6 +60,16 @@ inline PhysicsCollider* ColliderOf(const btCollisionObject& o, int child) {
     return body->solids[static_cast<size_t>(child)];
   }
   return RecordOf(o);
+}
+
+inline PairSide SideOf(const PhysicsCollider& c) { return {c.body, c.trigger, c.layer, c.exclude}; }
+
+// A body's own object stands for its solids.
+inline PairSide SideOf(const PhysicsBody& b) { return {&b, false, b.layer, 0}; }
+
+inline PairSide SideOf(const btCollisionObject& o) {
+  if (const PhysicsBody* body = BodyOf(o)) return SideOf(*body);
+  return SideOf(*RecordOf(o));
 }
 
 inline bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTriggerObject; }

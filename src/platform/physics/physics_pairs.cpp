@@ -93,7 +93,7 @@ void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid,
 // and off.
 bool Physics::Impl::Near(const PhysicsCollider& a, const PhysicsCollider& b) const {
   auto proxy = [](const PhysicsCollider& c) -> btBroadphaseProxy* {
-    if (c.body) return c.body->inWorld ? c.body->body->getBroadphaseHandle() : nullptr;
+    if (c.body) return InBullet(*c.body) ? c.body->body->getBroadphaseHandle() : nullptr;
     return c.object ? c.object->getBroadphaseHandle() : nullptr;
   };
   btBroadphaseProxy* pa = proxy(a);
@@ -140,7 +140,7 @@ void Physics::Impl::FindPairs() {
   for (PhysicsBody* b : changedBodies_)
     for (PhysicsCollider* c : b->triggers) TestAll(*c);
   for (PhysicsBody* b : changedBodies_)
-    if (b->inWorld) TestAgainstTriggers(*b->body, b->nearTriggers);
+    if (InBullet(*b)) TestAgainstTriggers(*b->body, b->nearTriggers);
   for (PhysicsCollider* c : changedColliders_)
     if (!c->trigger && c->object) TestAgainstTriggers(*c->object, c->nearTriggers);
 

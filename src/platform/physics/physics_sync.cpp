@@ -75,6 +75,15 @@ void Physics::Impl::TakeIn(PhysicsBody& b) {
   }
   if (version == b.version) return;
   b.version = version;
+  if (Resting(b.rest)) {
+    // Moved by game code: it rests where it is now, unless something is near.
+    resting_.Remove(b.rest);
+    Wake(b);
+    b.movedStep = step_;
+    MarkChanged(b);
+    Settle(b.rest);
+    return;
+  }
   const btTransform pose = Pose(t) * b.frame;
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
@@ -98,6 +107,18 @@ void Physics::Impl::TakeIn(PhysicsCollider& c) {
   c.version = version;
   if (c.body) return;  // moved along with its body
   // A static collider was moved.
+  if (Resting(c.rest)) {
+    resting_.Remove(c.rest);
+    MarkChanged(c);
+    Settle(c.rest);
+    // Brought into Bullet: what sleeps around it wakes as it would at a move.
+    if (c.object && !c.trigger) {
+      btVector3 min, max;
+      c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), min, max);
+      WakeAround(*c.object, min, max);
+    }
+    return;
+  }
   btCollisionObject& object = *c.object;
   btVector3 oldMin, oldMax;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), oldMin, oldMax);
@@ -177,6 +198,7 @@ void Physics::Impl::DynamicsWorld::updateAabbs() {
 
 void Physics::Impl::ApplyTargets() {
   for (PhysicsBody* b : targets_) {
+    if (Resting(b->rest)) Materialise(b->rest);
     btRigidBody& body = *b->body;
     btTransform target = ObjectPose(*b);
     if (b->movePosition) target.setOrigin(ToBt(*b->movePosition));
@@ -214,7 +236,7 @@ void Physics::Impl::WriteBack() {
   // Kinematic and frozen bodies only move, or wake, when game code says so.
   for (size_t i = 0; i < changedBodies_.size(); ++i) {
     PhysicsBody& b = *changedBodies_[i];
-    if (!b.inWorld || !(b.kinematic || b.frozen)) continue;
+    if (!InBullet(b) || !(b.kinematic || b.frozen)) continue;
     if (b.kinematic && b.movedStep != step_ && b.body->isActive()) {
       // Not moved in this step: it rests until game code moves it again.
       b.body->setLinearVelocity(btVector3(0, 0, 0));
