@@ -84,8 +84,7 @@ ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale) {
     const float across = std::max(Axis(s, (size.axis + 1) % 3), Axis(s, (size.axis + 2) % 3));
     size.radius = std::max(std::fabs(shape.radius) * across, kMinExtent);
     // Bullet's height is the straight part between the two round ends.
-    size.straight =
-        std::max(std::fabs(shape.height) * Axis(s, size.axis) - 2 * size.radius, 0.0f);
+    size.straight = std::max(std::fabs(shape.height) * Axis(s, size.axis) - 2 * size.radius, 0.0f);
     size.half = btVector3(size.radius, size.radius, size.radius);
     size.half[size.axis] += size.straight * 0.5f;
   } else {

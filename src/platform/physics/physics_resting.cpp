@@ -4,7 +4,6 @@
 // pair with reaches its bounds, which are wider than Bullet's would be, so it
 // is in Bullet before that pair could form and the pair forms as it would have.
 
-
 #include "platform/physics/physics_objects.h"
 
 namespace Platform {
