@@ -177,6 +177,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   c.layer = LayerIndex(collider.gameObject().layer());
   c.version = t.HierarchyVersion();
   c.scale = t.lossyScale();
+  c.size = SizeOf(collider.shape(), c.scale);
   c.body = FindBody(collider);
   MarkChanged(c);
   if (!c.body) {
@@ -207,7 +208,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
 }
 
 void Physics::Impl::MakeObject(PhysicsCollider& c) {
-  if (!c.shape) c.shape = MakeShape(SizeOf(c.collider->shape(), c.scale));
+  if (!c.shape) c.shape = MakeShape(c.size);
   if (c.trigger) {
     c.object = std::make_unique<btGhostObject>();
     // Static to Bullet, so that it stays out of its islands.
@@ -271,7 +272,7 @@ void Physics::Impl::MakeBody(PhysicsBody& b, bool fresh) {
   const bool kinematic = b.kinematic;
   const bool frozen = b.frozen;
   for (PhysicsCollider* c : b.solids)
-    if (!c->shape) c->shape = MakeShape(SizeOf(c->collider->shape(), c->scale));
+    if (!c->shape) c->shape = MakeShape(c->size);
 
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = &noShape_;

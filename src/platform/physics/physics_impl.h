@@ -19,6 +19,18 @@
 
 namespace Platform {
 
+// The Bullet shape a collider makes at a scale: a box's half extents, or a
+// sphere's or capsule's radius and the straight part of a capsule along its
+// axis; `half` is the half size of the box around the shape in every case.
+struct ShapeSize {
+  Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
+  btVector3 half{0, 0, 0};
+  float radius = 0;
+  float straight = 0;
+  int axis = 1;
+};
+ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale);
+
 // What a Bullet collision object stands for: its user index holds the kind, its
 // user pointer the record.
 enum PhysicsObjectKind : int { kBodyObject = 1, kStaticObject = 2, kTriggerObject = 3 };
@@ -35,6 +47,7 @@ struct PhysicsCollider {
   bool trigger = false;
   uint32_t exclude = 0;  // of a trigger: the layers it never meets
   std::unique_ptr<btCollisionShape> shape;
+  ShapeSize size;                                   // of the shape, made or to be made
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
   std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
   // A static solid (a static rigid body) or a trigger (a ghost object); the

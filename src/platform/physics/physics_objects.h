@@ -14,18 +14,6 @@ namespace Platform {
 
 inline int LayerIndex(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
-// The Bullet shape a collider makes at a scale: a box's half extents, or a
-// sphere's or capsule's radius and the straight part of a capsule along its
-// axis; `half` is the half size of the box around the shape in every case.
-struct ShapeSize {
-  Collider::Shape::Kind kind = Collider::Shape::Kind::Box;
-  btVector3 half{0, 0, 0};
-  float radius = 0;
-  float straight = 0;
-  int axis = 1;
-};
-ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale);
-
 // Where a collider's shape sits in the world.
 inline btTransform ShapePose(const Collider& c) {
   const Transform& t = c.transform();

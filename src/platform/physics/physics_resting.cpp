@@ -39,13 +39,21 @@ struct AnyProxy : btBroadphaseAabbCallback {
 void Physics::Impl::Place(RestingBox& box) const {
   btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
   btVector3 max = -min;
+  box.layers = 0;
+  box.triggersMeet = 0;
+  const ProjectSettings& settings = world_.settings();
   auto add = [&](const PhysicsCollider& c, const btTransform& pose) {
-    if (c.collider) Widen(SizeOf(c.collider->shape(), c.scale), pose, min, max);
+    if (!c.collider) return;
+    Widen(c.size, pose, min, max);
+    box.layers |= 1u << c.layer;
+    if (c.trigger)
+      box.triggersMeet |= settings.collisionMask[static_cast<size_t>(c.layer)] & ~c.exclude;
   };
   if (const PhysicsBody* b = box.body) {
     const btTransform pose = Pose(*b->transform);
     min.setMin(pose.getOrigin());
     max.setMax(pose.getOrigin());
+    box.layers |= 1u << b->layer;
     for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
       for (const PhysicsCollider* c : *list) add(*c, pose * c->offset);
   } else {
@@ -77,7 +85,8 @@ void Physics::Impl::Settle(RestingBox& box) {
   Place(box);
   AnyProxy inBullet([this, &box](const PairSide& side) { return Meets(box, side); });
   broadphase_.aabbTest(ToBt(box.min), ToBt(box.max), inBullet);
-  resting_.Query(box.min, box.max, restingHits_);
+  restingHits_.clear();
+  if (resting_.MayMeet(box)) resting_.Query(box.min, box.max, restingHits_);
   partners_.clear();
   for (RestingBox* other : restingHits_)
     if (Meets(box, *other)) partners_.push_back(other);

@@ -4,7 +4,6 @@
 // what moves can find them; the physics module's own sources only.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/math/vec.h"
@@ -21,36 +20,54 @@ struct RestingBox {
   PhysicsCollider* collider = nullptr;
   Vec3 min;
   Vec3 max;
-  int slot = -1;  // in the grid's list of every box; -1: not in the grid
-  bool wide = false;
-  uint32_t seen = 0;  // the last query that met it
+  // Layer bits: what its parts lie on, and what its triggers could meet.
+  uint32_t layers = 0;
+  uint32_t triggersMeet = 0;
+  int slot = -1;               // in the grid's list of every box; -1: not in the grid
+  uint32_t cell = 0;           // its cell's index, or kWide
+  RestingBox* prev = nullptr;  // in its cell
+  RestingBox* next = nullptr;
 };
 
-// Cells of a fixed size, each listing the boxes that reach into it; a box too
-// large for a few cells goes on a list that every query looks at. Putting a box
-// in or taking it out costs the same however many there are, so a level of
-// standing dominoes is laid out in a pass over them, without a tree to build.
+// Columns of a fixed width on the ground plane, each holding the boxes whose
+// lower corner lies in it, so a query looks one column further down on each
+// axis; a box wider than a column goes on a list that every query looks at. Putting a box in or
+// taking it out costs the same however many there are and allocates nothing once the cells exist,
+// so a level of standing dominoes is laid out in one pass over them, without a tree to build.
 class RestingGrid {
  public:
   void Insert(RestingBox& box);
   void Remove(RestingBox& box);
-  // The boxes that overlap the bounds, each once, in no particular order.
+  // The boxes that overlap the bounds, in no particular order.
   void Query(Vec3 min, Vec3 max, std::vector<RestingBox*>& out);
   bool empty() const { return all_.empty(); }
+  // Whether a box with these layers could pair with any box in the grid: two
+  // resting things meet only through a trigger of one of them.
+  bool MayMeet(const RestingBox& box) const;
 
  private:
-  struct Span {
-    int lo[3];
-    int hi[3];
+  static constexpr uint32_t kWide = ~0u;
+  struct Cell {
+    uint64_t key = kNoKey;
+    RestingBox* first = nullptr;
   };
-  // False when the bounds cover too many cells, or lie beyond what a cell's key holds.
-  static bool Cells(Vec3 min, Vec3 max, int most, Span& span);
-  static uint64_t Key(int x, int y, int z);
+  static constexpr uint64_t kNoKey = ~uint64_t{0};
+  // False for a point beyond what a key holds (or not a number).
+  static bool CellOf(Vec3 p, int cell[2]);
+  static uint64_t Key(int x, int z);
+  void Count(const RestingBox& box, int by);
+  uint32_t Find(uint64_t key) const;  // kWide: none
+  uint32_t Make(uint64_t key);
+  void Grow();
 
-  std::unordered_map<uint64_t, std::vector<RestingBox*>> cells_;
+  std::vector<Cell> cells_;  // open addressing, a power of two long
+  size_t used_ = 0;
   std::vector<RestingBox*> all_;
   std::vector<RestingBox*> wide_;
-  uint32_t query_ = 0;
+  int onLayer_[32] = {};       // boxes with a part on each layer
+  int triggersMeet_[32] = {};  // boxes with a trigger that could meet each layer
+  uint32_t anyOnLayer_ = 0;    // the layers of the counts above 0
+  uint32_t anyTriggersMeet_ = 0;
 };
 
 }  // namespace Platform

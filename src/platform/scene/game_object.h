@@ -142,6 +142,7 @@ class GameObject final : public Object {
   bool destroyQueued_ = false;
   bool dying_ = false;
   bool changeNoted_ = false;  // in the world's list of changed objects
+  uint64_t bornRound_ = 0;    // the world's change round it was made in
   size_t storeIndex_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -326,6 +326,7 @@ void World::OnComponentAdded(GameObject& go, Component& c) {
 
 void World::Store(std::unique_ptr<GameObject> object) {
   object->storeIndex_ = store_.size();
+  object->bornRound_ = changeRound_;
   Register(*object);
   store_.push_back(std::move(object));
 }
@@ -349,13 +350,14 @@ GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
 }
 
 void World::NoteChanged(GameObject& go) {
-  if (!watchChanges_) return;
+  if (!watchChanges_ || go.bornRound_ == changeRound_) return;
   go.changeNoted_ = true;
   changed_.emplace_back(&go);
 }
 
 void World::TakeChanged(std::vector<Ref<GameObject>>& out) {
   out.clear();
+  ++changeRound_;
   for (const Ref<GameObject>& ref : changed_) {
     GameObject* go = ref.get();
     if (!go) continue;

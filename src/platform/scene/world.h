@@ -181,7 +181,9 @@ class World {
   // The objects whose transform, parent or layer was set since the last call,
   // each once, and none that lies below another one listed; kept only after
   // WatchChanges (the physics asks for them, so that it looks at what moved
-  // instead of at everything it holds).
+  // instead of at everything it holds). Objects made since the last call are
+  // not listed: whatever the physics holds of them is new and taken from their
+  // transforms anyway, so a level that was just built costs nothing here.
   void WatchChanges() { watchChanges_ = true; }
   void TakeChanged(std::vector<Ref<GameObject>>& out);
 
@@ -243,6 +245,7 @@ class World {
   ProjectSettings settings_;
   RoutineScheduler routines_;
   std::vector<Ref<GameObject>> changed_;
+  uint64_t changeRound_ = 0;  // calls of TakeChanged so far
   bool watchChanges_ = false;
   double fixedAccumulator_ = 0;
   bool playing_ = true;
