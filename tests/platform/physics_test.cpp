@@ -786,6 +786,105 @@ TEST_F(PhysicsTest, ObjectsAddedInsideACallbackTakePartFromTheNextStep) {
   EXPECT_THAT(Lines(area), ElementsAre(At("enter", "Box", first), At("enter", "Added", first + 1)));
 }
 
+// ---------------------------------------------------------------- what rests
+
+// Static colliders and frozen bodies rest outside Bullet until something they
+// could pair with comes near; every way of coming near pairs on the step it
+// would have.
+struct RestingCase {
+  const char* name;
+  // Builds the scene, steps to where the pair starts and returns the two
+  // objects that should enter each other on that step.
+  std::function<std::pair<GameObject*, GameObject*>(class PhysicsTest&)> run;
+};
+
+class Resting : public PhysicsTest, public testing::WithParamInterface<RestingCase> {
+ public:
+  using PhysicsTest::Box;
+  using PhysicsTest::Rb;
+  using PhysicsTest::Tick;
+};
+
+TEST_P(Resting, PairsOnTheStepTheyComeTogether) {
+  auto [a, b] = GetParam().run(*this);
+  const int64_t at = step();
+  EXPECT_THAT(Lines(*a), ElementsAre(At("enter", b->name(), at)));
+  EXPECT_THAT(Lines(*b), ElementsAre(At("enter", a->name(), at)));
+  // And part when they part.
+  a->transform().SetPosition(a->transform().position() + Vec3{0, 50, 0});
+  Tick();
+  EXPECT_THAT(Lines(*a), ElementsAre(At("enter", b->name(), at), At("exit", b->name(), at + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Resting,
+    testing::Values(
+        RestingCase{"BothMadeOverlapping",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen);
+                      r.Tick();
+                      return std::make_pair(&area, &standing);
+                    }},
+        RestingCase{"TriggerMadeOverASleepingKinematicBody",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& mover = r.Box("Mover", Vec3::Zero(), Body::Kinematic);
+                      r.Tick(60);
+                      GameObject& area = r.Box("Area", {0.2f, 0, 0}, Body::Static, true);
+                      r.Tick();
+                      return std::make_pair(&area, &mover);
+                    }},
+        RestingCase{"FrozenBodyPutIntoARestingTrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      GameObject& standing = r.Box("Standing", {30, 0, 0}, Body::Frozen);
+                      r.Tick(3);
+                      standing.transform().SetPosition({0.2f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"TriggerPutOverAFrozenBody",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", {-30, 0, 0}, Body::Static, true);
+                      GameObject& standing = r.Box("Standing", Vec3::Zero(), Body::Frozen);
+                      r.Tick(3);
+                      area.transform().SetPosition({0.2f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&area, &standing);
+                    }},
+        RestingCase{"FrozenBodysTriggerReachedByAKinematicBody",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& standing = r.Box("Standing", Vec3::Zero(), Body::Frozen);
+                      GameObject& sensor =
+                          r.Box("Sensor", Vec3::Zero(), Body::Static, true, {2, 1, 2}, &standing);
+                      GameObject& mover = r.Box("Mover", {-6.05f, 0, 0}, Body::Kinematic);
+                      r.Tick(3);
+                      // The sensor reaches down to x = -1, the mover's face past it at k = 46.
+                      for (int k = 1; k <= 46; ++k) {
+                        r.Rb(mover).MovePosition({-6.05f + 0.1f * static_cast<float>(k), 0, 0});
+                        r.Tick();
+                      }
+                      return std::make_pair(&sensor, &mover);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A dynamic body dropped onto a frozen one far from anything else lands on it.
+TEST_F(PhysicsTest, ADynamicBodyLandsOnAFrozenBodyThatRestedAlone) {
+  GameObject& standing = Box("Standing", {100, 0, 100}, Body::Frozen, false, {2, 1, 2});
+  Tick(120);
+  GameObject& box = Box("Box", {100, 3, 100}, Body::Dynamic);
+  Rb(box).SetUseGravity(true);
+  Tick(150);
+  EXPECT_NEAR(box.transform().position().y, 1, 0.03f);
+  EXPECT_THAT(Lines(box), ElementsAre(testing::StartsWith("collision Standing @")));
+  EXPECT_THAT(Lines(standing), ElementsAre(testing::StartsWith("collision Box @")));
+}
+
 // ---------------------------------------------------------------- sleep
 
 TEST_F(PhysicsTest, FrozenBodiesFallAsleepAndAKinematicSweepWakesTheOneItHits) {
