@@ -245,7 +245,6 @@ void Physics::Impl::Build(PhysicsBody& b) {
   const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
   b.frame.setIdentity();
   if (b.solids.size() == 1) b.frame = b.solids[0]->offset;
-  b.toObject = b.frame.inverse();
   b.kinematic = kinematic;
   b.frozen = frozen;
   b.layer = LayerIndex(rb.gameObject().layer());

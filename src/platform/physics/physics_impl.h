@@ -94,9 +94,8 @@ struct PhysicsBody {
   // which keeps Bullet's contacts steadier, and its centre the centre of mass.
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  btTransform frame = btTransform::getIdentity();     // from the object's pose to the body's
-  btTransform toObject = btTransform::getIdentity();  // and back
-  std::vector<PhysicsCollider*> solids;               // index = child of the compound
+  btTransform frame = btTransform::getIdentity();  // from the object's pose to the body's
+  std::vector<PhysicsCollider*> solids;            // index = child of the compound
   std::vector<PhysicsCollider*> triggers;
   std::vector<PhysicsCollider*> nearTriggers;  // other triggers whose bounds it overlaps
   Vec3 scale;
@@ -122,7 +121,7 @@ struct PairSide {
 
 // The pose of the body's object.
 inline btTransform ObjectPose(const PhysicsBody& b) {
-  return b.body->getWorldTransform() * b.toObject;
+  return b.body->getWorldTransform() * b.frame.inverse();
 }
 
 class Physics::Impl {

@@ -103,6 +103,7 @@ void RestingGrid::Insert(RestingBox& box) {
     wide_.push_back(&box);
     return;
   }
+  reach_ = std::max({reach_, box.max.x - box.min.x, box.max.z - box.min.z});
   box.cell = Make(Key(at[0], at[1]));
   Cell& cell = cells_[box.cell];
   box.prev = nullptr;
@@ -139,9 +140,9 @@ void RestingGrid::Query(Vec3 min, Vec3 max, std::vector<RestingBox*>& out) {
   auto meet = [&](RestingBox* box) {
     if (Overlap(*box, min, max)) out.push_back(box);
   };
-  // A box that overlaps has its lower corner at most a cell below the bounds.
+  // A box that overlaps has its lower corner at most its size below the bounds.
   int lo[2], hi[2];
-  const bool near = CellOf(min - Vec3{kCell, 0, kCell}, lo) && CellOf(max, hi);
+  const bool near = CellOf(min - Vec3{reach_, 0, reach_}, lo) && CellOf(max, hi);
   long cells = 1;
   for (int i = 0; near && i < 2; ++i) cells *= hi[i] - lo[i] + 1;
   if (!near || cells > kQueryCells || cells > static_cast<long>(all_.size())) {

@@ -30,8 +30,9 @@ struct RestingBox {
 };
 
 // Columns of a fixed width on the ground plane, each holding the boxes whose
-// lower corner lies in it, so a query looks one column further down on each
-// axis; a box wider than a column goes on a list that every query looks at. Putting a box in or
+// lower corner lies in it, so a query looks as far below its bounds as the
+// largest of them reaches; a box wider than a column goes on a list that every
+// query looks at. Putting a box in or
 // taking it out costs the same however many there are and allocates nothing once the cells exist,
 // so a level of standing dominoes is laid out in one pass over them, without a tree to build.
 class RestingGrid {
@@ -64,6 +65,7 @@ class RestingGrid {
   size_t used_ = 0;
   std::vector<RestingBox*> all_;
   std::vector<RestingBox*> wide_;
+  float reach_ = 0;            // the largest size of a box in a column, on the ground plane
   int onLayer_[32] = {};       // boxes with a part on each layer
   int triggersMeet_[32] = {};  // boxes with a trigger that could meet each layer
   uint32_t anyOnLayer_ = 0;    // the layers of the counts above 0
