@@ -62,6 +62,34 @@ TEST_F(RoutineTest, DeactivatingTheOwnerEndsItsRoutine) {
   EXPECT_EQ(world.routines().Count(), 0u);
 }
 
+// An owner knows how many of its routines run, so that deactivating one with
+// none costs nothing; whichever way the earlier ones ended (run to their end,
+// stopped by id, ended by their own owner's deactivation from inside), the
+// one it runs now still ends with it.
+TEST_F(RoutineTest, AnOwnerStillEndsItsRoutineAfterOthersEndedEveryWay) {
+  Recorder& owner = Make("Owner");
+  owner.StartCoroutine([]() -> Routine { co_return; }());
+  owner.StartCoroutine([]() -> Routine { co_await NextFrame(); }());
+  const RoutineId stopped = owner.StartCoroutine(Ticker(*this, "stopped"));
+  owner.StartCoroutine([](Recorder& self) -> Routine {
+    co_await NextFrame();
+    self.gameObject().SetActive(false);
+    co_await NextFrame();
+  }(owner));
+  world.Tick(0.02f);
+  world.routines().Stop(stopped);
+  world.Tick(0.02f);
+  ASSERT_FALSE(owner.gameObject().activeSelf());
+  EXPECT_EQ(world.routines().Count(), 0u);
+
+  owner.gameObject().SetActive(true);
+  owner.StartCoroutine(Ticker(*this, "now"));
+  world.Tick(0.02f);
+  owner.gameObject().SetActive(false);
+  EXPECT_EQ(journal.Only({"now "}).back(), "now locals destroyed");
+  EXPECT_EQ(world.routines().Count(), 0u);
+}
+
 TEST_F(RoutineTest, ARoutineStartedOnAnotherOwnerOutlivesTheStarter) {
   Recorder& starter = Make("Starter");
   Recorder& keeper = Make("Keeper");

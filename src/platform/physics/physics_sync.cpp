@@ -55,9 +55,9 @@ void Physics::Impl::TakeInTransforms() {
 void Physics::Impl::TakeIn(GameObject& object) {
   if (!object.activeInHierarchy()) return;  // nothing in it takes part
   for (const auto& component : object.components()) {
-    if (auto* rb = dynamic_cast<Rigidbody*>(component.get())) {
+    if (auto* rb = GameObject::As<Rigidbody>(component.get())) {
       if (rb->body_) TakeIn(*rb->body_);
-    } else if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+    } else if (auto* collider = GameObject::As<Collider>(component.get())) {
       if (collider->record_) TakeIn(*collider->record_);
     }
   }

@@ -55,6 +55,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class RoutineScheduler;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -64,6 +65,7 @@ class Component : public Object {
   uint64_t listOrder_ = 0;       // when it joined them, which orders the calls
   bool updatesPaused_ = false;
   bool resumeQueued_ = false;
+  int routines_ = 0;  // its routines that have not ended, so that most have none to stop
 };
 
 }  // namespace Platform

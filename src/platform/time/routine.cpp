@@ -16,6 +16,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!h) return 0;
   h.promise().clock = &clock_;
   entries_.push_back({++lastId_, h, Ref<Component>(&owner)});
+  ++owner.routines_;
   RoutineId id = lastId_;
   Resume(entries_.size() - 1);
   return id;
@@ -50,9 +51,11 @@ void RoutineScheduler::Kill(Entry& entry) {
   entry.dead = true;
   entry.handle.destroy();
   entry.handle = {};
+  if (Component* owner = entry.owner.get()) --owner->routines_;
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+  if (owner.routines_ == 0) return;
   for (Entry& e : entries_)
     if (e.owner.get() == &owner) Kill(e);
   if (depth_ == 0) Compact();
