@@ -3,7 +3,8 @@
 // first level of the real game; then TOPPLE on the trigger domino and the
 // chain reaction through the game's contact events, one World::Tick of 1/60 s a
 // frame. Each case runs in a process of its own, so that its peak memory is
-// its own.
+// its own. The unload is the frame that destroys the chain; "next" is the one
+// after, in whose physics step the records of what was destroyed go.
 //
 //   level_bench                         every layout and count, a table
 //   level_bench --layout row --count N  one case, one line
@@ -103,7 +104,7 @@ std::vector<Vec3> Places(const std::string& layout, int count) {
 }
 
 struct Result {
-  double build = 0, fill = 0, firstFrame = 0, unload = 0, teardown = 0;
+  double build = 0, fill = 0, firstFrame = 0, unload = 0, afterUnload = 0, teardown = 0;
   Spread idle, reaction, drawCpu, drawWait;
   int fell = 0;
   int reactionFrames = 0;
@@ -253,6 +254,8 @@ Result RunCase(const std::string& layout, int count, int drawFrames) {
   world.Destroy(ground);
   game->Tick(kFrame);
   r.unload = Ms(Clock::now() - unloadStart);
+  // The physics lets go of what was destroyed at its next step.
+  r.afterUnload = frame();
   r.peakRss = PeakRssMb();
   const Clock::time_point teardownStart = Clock::now();
   game.reset();
@@ -261,18 +264,18 @@ Result RunCase(const std::string& layout, int count, int drawFrames) {
 }
 
 void PrintHeader() {
-  std::printf("%-6s %7s | %9s %9s %8s | %-22s | %-22s %6s | %9s %9s | %8s %8s\n", "layout", "N",
+  std::printf("%-6s %7s | %9s %9s %8s | %-22s | %-22s %6s | %9s %8s %9s | %8s %8s\n", "layout", "N",
               "build ms", "fill ms", "1st ms", "idle ms med/p99/max", "reaction ms med/p99/max",
-              "fell", "unload ms", "teardn ms", "peak MB", "boot MB");
+              "fell", "unload ms", "next ms", "teardn ms", "peak MB", "boot MB");
 }
 
 void PrintLine(const std::string& layout, int count, const Result& r) {
   std::printf(
-      "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6d | %9.1f %9.1f | "
-      "%8.1f %8.1f\n",
+      "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6d | %9.1f %8.2f "
+      "%9.1f | %8.1f %8.1f\n",
       layout.c_str(), count, r.build, r.fill, r.firstFrame, r.idle.median, r.idle.p99, r.idle.max,
-      r.reaction.median, r.reaction.p99, r.reaction.max, r.fell, r.unload, r.teardown, r.peakRss,
-      r.bootRss);
+      r.reaction.median, r.reaction.p99, r.reaction.max, r.fell, r.unload, r.afterUnload,
+      r.teardown, r.peakRss, r.bootRss);
   std::fflush(stdout);
 }
 
