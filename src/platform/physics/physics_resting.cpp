@@ -73,6 +73,8 @@ bool Physics::Impl::Meets(const RestingBox& box, const PairSide& other) const {
 }
 
 bool Physics::Impl::Meets(const RestingBox& a, const RestingBox& b) const {
+  // Two resting things meet only through a trigger of one of them.
+  if (!((a.layers & b.triggersMeet) || (b.layers & a.triggersMeet))) return false;
   if (a.collider) return Meets(b, SideOf(*a.collider));
   if (Meets(b, SideOf(*a.body))) return true;
   for (const PhysicsCollider* c : a.body->triggers)
