@@ -197,10 +197,7 @@ void Physics::Impl::Attach(PhysicsCollider& c) {
   }
   c.body->triggers.push_back(&c);
   // The triggers of a body that may rest come into Bullet with it.
-  const Rigidbody& rb = *c.body->rigidbody;
-  const bool frozen =
-      !rb.isKinematic_ && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
-  if (c.body->queued || Resting(c.body->rest) || (frozen && !c.body->body)) {
+  if (c.body->queued || Resting(c.body->rest) || (Frozen(*c.body->rigidbody) && !c.body->body)) {
     Queue(*c.body);
     return;
   }
@@ -235,13 +232,16 @@ void Physics::Impl::MakeObject(PhysicsCollider& c) {
   dynamics_.updateSingleAabb(&object);
 }
 
+bool Physics::Impl::Frozen(const Rigidbody& rb) {
+  return !rb.isKinematic_ && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+}
+
 void Physics::Impl::Build(PhysicsBody& b) {
   Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
   TakeOut(b);
   const bool kinematic = rb.isKinematic_;
-  const bool frozen =
-      !kinematic && (rb.constraints_ & Rigidbody::FreezeAll) == Rigidbody::FreezeAll;
+  const bool frozen = Frozen(rb);
   const bool fresh = !b.body || b.kinematic;  // no velocity of its own to keep
   b.frame.setIdentity();
   if (b.solids.size() == 1) b.frame = b.solids[0]->offset;

@@ -220,6 +220,8 @@ class Physics::Impl {
   void ProcessPending();
   void Detach(PhysicsCollider& c);
   void Attach(PhysicsCollider& c);
+  // Every axis frozen, and not kinematic: a dynamic body nothing can move.
+  static bool Frozen(const Rigidbody& rb);
   void Build(PhysicsBody& b);
   void MakeBody(PhysicsBody& b, bool fresh);
   void MakeObject(PhysicsCollider& c);
