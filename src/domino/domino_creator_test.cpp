@@ -25,8 +25,8 @@ void DominoCreatorTest::Start() {
   const AssetDatabase* assets = world().Get<AssetDatabase>();
   if (!assets) return;
   std::string error;
-  const auto texture =
-      Texture::LoadPng(assets->root() + "/" + spriteRenderer->sprite + ".png", &error);
+  const auto texture = Texture::LoadPng(assets->root() + "/" + spriteRenderer->sprite + ".png",
+                                        &error, kLargestSide);
   if (!texture) {
     world().log().Error(error);
     return;
