@@ -118,6 +118,9 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
        level, kChain + "/dominoSample: the domino Domino has no AreaTrigger"},
       {"domino template without its colliders", "Prefabs/Domino", without("BoxCollider"), "", "",
        level, kChain + "/dominoSample: the domino Domino has no BoxCollider"},
+      {"pop-up that never pays", "Prefabs/PopUp",
+       set("/object/components/0/animationDuration", 1e38), "", "", "Prefabs/PopUp",
+       "/object/components/0/animationDuration: expected a number from 0 to 10"},
       // The main scene, which every level needs.
       {"main scene without its game controller", "Scenes/Main", erase("/objects", 0), "", "",
        "Scenes/Main", "/: expected a GameController"},
