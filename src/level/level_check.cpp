@@ -86,6 +86,10 @@ int CheckChain(const DominoChainController& chain, const LoadContext& ctx) {
     ctx.Fail(ctx.PointerOf(*spline) + "/points",
              fmt::format("expected a spline of at least 2 points, found {}", spline->pointCount()));
   if (chain.dominoSample) CheckDomino(*chain.dominoSample, ctx, at + "/dominoSample");
+  // A domino goes into its slot as the character walks out of the slot's trigger volume.
+  if (!chain.squareSample->GetComponent<BoxCollider>())
+    ctx.Fail(at + "/squareSample",
+             fmt::format("the slot {} has no BoxCollider", chain.squareSample->name()));
   int slots = chain.useSpline ? chain.PlannedSplineSlots(*spline) : 0;
   const GameObject& handPlaced = *root.GetChild(1);
   for (const GameObject* hand : handPlaced.children())

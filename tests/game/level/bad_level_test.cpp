@@ -116,6 +116,8 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
        "/: the player Player has no Rigidbody"},
       {"domino template without its area trigger", "Prefabs/Domino", without("AreaTrigger"), "", "",
        level, kChain + "/dominoSample: the domino Domino has no AreaTrigger"},
+      {"slot template without its trigger volume", "Prefabs/Slot", without("BoxCollider"), "", "",
+       level, kChain + "/squareSample: the slot Slot has no BoxCollider"},
       {"domino template without its colliders", "Prefabs/Domino", without("BoxCollider"), "", "",
        level, kChain + "/dominoSample: the domino Domino has no BoxCollider"},
       {"pop-up that never pays", "Prefabs/PopUp",
