@@ -474,19 +474,32 @@ def fix_arrow_refs(node, path):
         fix_arrow_refs(child, here)
 
 
+AREA_PAD = 3.3  # drawn: the trigger, 3 across, and the character's radius around it
+
+
+def pad_trigger(pad):
+    """The trigger of a pad the character stands on: the drawn pad less the character's radius
+    on every side, so what the pad does begins once the character's middle is on it, not the
+    moment its side brushes the pad's edge."""
+    inner = round(pad - 2 * PLAYER_RADIUS, 6)
+    inner = int(inner) if inner == int(inner) else inner
+    return c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])
+
+
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
     # The marker takes the kind's tint and the symbol its symbol, on the side of the pad that
     # faces the camera, clear of the pile.
-    children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
-                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3])],
+    children = [pile,
+                mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(AREA_PAD, 0.02, AREA_PAD), shadows=False),
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[AREA_PAD, AREA_PAD])],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 symbol(size=(0.8, 0.8), position=(0, 0.035, -1.0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
         tuning["productionDuration"] = production
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3, 2, 3]),
+    return obj(name, [pad_trigger(AREA_PAD),
                       c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
@@ -497,11 +510,9 @@ DWELL_PAD = 2.5
 
 
 def dwell_area(name, position, components, sprite, color, extra_children=()):
-    """A pad the player stands on for a while. The stay counts once the character's middle is on
-    the drawn pad, not from the moment its side brushes the pad's edge."""
+    """A pad the player stands on for a while; the stay counts once the character is on it."""
     hover = c("SpriteHoverController", spriteRenderer=f"#{name}/Marker", hoverColor=[1, 1, 1, 1])
-    inner = DWELL_PAD - 2 * PLAYER_RADIUS
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])] + components + [hover],
+    return obj(name, [pad_trigger(DWELL_PAD)] + components + [hover],
                [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[DWELL_PAD, DWELL_PAD], color=color)],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 obj("Progress", [], [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=2.0),
