@@ -392,9 +392,11 @@ def settings_canvas():
         pivot=(0, 1))
     panel = ui("Panel", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.6], "")], [
         ui("Box", (0.5, 0.5), (0, 0), (860, 960), [image([1, 1, 1, 0.97], "Rounded"),
+                                                    # As tall as the buttons it shows: QUIT is
+                                                    # hidden where the host cannot quit.
                                                     c("LayoutGroup", direction="Vertical", spacing=22,
                                                       paddingTop=45, paddingBottom=45,
-                                                      childAlignment="UpperCenter")], [
+                                                      childAlignment="UpperCenter", fitLength=True)], [
             ui("Title", (0.5, 1), (0, 0), (760, 100), [label("settings.title", 76, dark, bold=True)]),
             button_object("Sound", (0.5, 1), (0, 0), (640, 110), "settings.sound.on", [0.3, 0.6, 0.9, 1],
                           label_size=52),
