@@ -917,7 +917,7 @@ def level2():
     yellow = curve_chain("ChainYellow", "Yellow", spiral(-3, 4.5, 1.6, 4.3, 90, 1.15))
     blue = curve_chain("ChainBlue", "Blue", [(5.5, -5), (6.8, -2), (4.2, 1), (6.8, 4), (4.8, 7.5), (2.5, 9)])
     return level("level 2", (18, 26), [yellow, blue], [
-        area("AreaYellow", (-5.5, 0, -7.5), "Yellow", capacity=25, production=1.0),
+        area("AreaYellow", (-5.65, 0, -7.5), "Yellow", capacity=25, production=1.0),
         area("AreaBlue", (6, 0, -9.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (-1.7, 0, -11.3)),
         trash_area("TrashArea", (2.0, 0, -11.3)),
@@ -931,7 +931,7 @@ def level3():
                         arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
     blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
     return level("level 3", (20, 28), [red, green, blue], [
-        area("AreaRed", (-4.5, 0, 11), "Red", capacity=25, production=1.0),
+        area("AreaRed", (-4.5, 0, 11.1), "Red", capacity=25, production=1.0),
         area("AreaGreen", (6.5, 0, -8), "Green", capacity=25, production=1.0),
         area("AreaBlue", (-2.5, 0, -11.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
@@ -947,7 +947,7 @@ def level4():
     red = curve_chain("ChainRed", "Red", [(-8, 1), (-6, 3.5), (-7.5, 6.5), (-5, 9.5), (-1.5, 10.5)])
     blue = curve_chain("ChainBlue", "Blue", [(-2.5, 1), (0.5, 1.8), (1, 4.5), (-1.5, 6.5)])
     return level("level 4", (20, 28), [yellow, green, red, blue], [
-        area("AreaYellow", (-6.5, 0, -9), "Yellow", capacity=25, production=1.0),
+        area("AreaYellow", (-6.85, 0, -9), "Yellow", capacity=25, production=1.0),
         area("AreaGreen", (7, 0, -5.5), "Green", capacity=25, production=1.0),
         area("AreaRed", (-2.5, 0, -12), "Red", capacity=25, production=1.0),
         area("AreaBlue", (6.5, 0, -10.5), "Blue", capacity=20, production=1.5),
@@ -1015,7 +1015,7 @@ def level5():
                       [(-4.5, -4.5), (-7, -3.8), (-8.5, -0.5), (-8, 3.5), (-6, 7), (-2.5, 9), (2, 9.5), (6.5, 8)])
     green = curve_chain("ChainGreen", "Green", [(9.5, -7.5), (9.5, -4), (10, -1)])
     return level("level 5", (22, 30), [red, blue, green], [
-        area("AreaRed", (6.5, 0, -9.5), "Red", capacity=20, production=1.5),
+        area("AreaRed", (6.6, 0, -8.1), "Red", capacity=20, production=1.5),
         area("AreaBlue", (-6.5, 0, -9.5), "Blue", capacity=30, production=1.0),
         area("AreaGreen", (2.5, 0, -12.5), "Green", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (-2.5, 0, -12.5)),
