@@ -15,7 +15,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
-#include "player/joystick_controller.h"
 
 namespace Quillfen::Gfx {
 
@@ -93,7 +92,6 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   order_.clear();
   itemStart_ = 0;
   translucent_.clear();
-  sticks_.clear();
 
   for (const auto& scene : world.scenes()) {
     if (scene->hidden() || !scene->live()) continue;
@@ -101,9 +99,8 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
       for (const GameObject* root : scene->roots())
         VisitWorld(*root, Mat4::Identity(), nullptr, false);
   }
-  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false, false);
+  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false);
   if (view.hasCamera) AddWorldParticles();
-  AddJoystick();
 
   std::stable_sort(order_.begin(), order_.end(),
                    [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
@@ -295,16 +292,14 @@ void FrameBuilder::AddWorldParticles() {
 
 // ---------------------------------------------------------------- screen
 
-void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas, bool hidden) {
+void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
   if (!go.activeInHierarchy()) return;
-  for (const auto* stick : go.GetComponents<JoystickModule::JoystickController>())
-    sticks_.push_back(stick);
-  // Nothing under a disabled canvas shows; the walk goes on for the sticks.
+  // Nothing under a disabled canvas shows.
   if (const Canvas* canvas = go.GetComponent<Canvas>()) {
-    hidden = hidden || !canvas->enabled();
+    if (!canvas->enabled()) return;
     inCanvas = true;
   }
-  if (inCanvas && !hidden) {
+  if (inCanvas) {
     if (const Image* image = go.GetComponent<Image>(); image && image->enabled()) {
       const Rect r = ScreenRectOf(go);
       if (r.width > 0 && r.height > 0) {
@@ -321,7 +316,7 @@ void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas, bool hidden) {
     }
     AddUiText(go);
   }
-  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas, hidden);
+  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas);
 }
 
 void FrameBuilder::AddUiText(const GameObject& go) {
@@ -333,30 +328,6 @@ void FrameBuilder::AddUiText(const GameObject& go) {
   for (const GlyphQuad& g : font_.Layout(
            text->text, text->bold, static_cast<float>(text->fontSize) * scale, r, text->alignment))
     frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, g.fauxBold ? kFauxBold : 0);
-}
-
-// The floating stick where the finger came down, its knob under the finger as far as the
-// rim; the stick's base is as wide as the joystick's reach.
-void FrameBuilder::AddJoystick() {
-  using JoystickModule::JoystickController;
-  for (const JoystickController* stick : sticks_) {
-    if (!stick->isActiveAndEnabled() || stick->touches.empty()) continue;
-    const JoystickController::InputTouch& held = stick->touches.front();
-    const Vec3 anchor = held.firstInputPos;
-    Vec3 finger = anchor;
-    for (const Touch& touch : world_->input().touches())
-      if (touch.fingerId == held.touchId) finger = {touch.position.x, touch.position.y, 0};
-    const float reach = stick->jostickBigSize * 0.5f;
-    Vec3 offset = finger - anchor;
-    if (Magnitude(offset) > reach) offset = Normalized(offset) * reach;
-    const float base = reach, knob = stick->jostickSmallSize * 0.5f;
-    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{0, 0, 0, 0.18f},
-                       Shape::Rounded, base);
-    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{1, 1, 1, 0.6f},
-                       ShapeForSprite(stick->joystickBig));
-    frame_->screen.Add(anchor + offset, {knob, 0, 0}, {0, knob, 0}, {knob, knob},
-                       Rgba{1, 1, 1, 0.85f}, ShapeForSprite(stick->joystickSmall), knob);
-  }
 }
 
 void FrameBuilder::AddScreenEffects() {

@@ -17,10 +17,6 @@ namespace Platform {
 class Outline;
 }
 
-namespace Quillfen::JoystickModule {
-class JoystickController;
-}
-
 namespace Quillfen::Gfx {
 
 struct MeshDraw {
@@ -88,9 +84,8 @@ class FrameBuilder {
   void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddWorldParticles();
   void EndItem(Platform::Vec3 at);
-  void VisitUi(const Platform::GameObject& go, bool inCanvas, bool hidden);
+  void VisitUi(const Platform::GameObject& go, bool inCanvas);
   void AddUiText(const Platform::GameObject& go);
-  void AddJoystick();
   void AddScreenEffects();
 
   const Font& font_;
@@ -105,8 +100,6 @@ class FrameBuilder {
   std::vector<WorldItem> order_;
   size_t itemStart_ = 0;
   std::vector<std::pair<float, MeshDraw>> translucent_;
-  // Met on the walk through the world, so that nothing searches the scenes a second time.
-  std::vector<const JoystickModule::JoystickController*> sticks_;
 };
 
 }  // namespace Quillfen::Gfx

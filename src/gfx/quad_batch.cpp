@@ -28,6 +28,7 @@ Shape ShapeForSprite(std::string_view sprite) {
       {"Rounded", Shape::Rounded},
       {"Coin", Shape::Coin},
       {"Ring", Shape::Ring},
+      {"Disc", Shape::Disc},
       {"Hand", Shape::Hand},
       {"SlotMarker", Shape::SlotMarker},
       {"AreaPad", Shape::AreaPad},

@@ -29,6 +29,7 @@ enum class Shape {
   SymbolTriangle = 14,
   SymbolSquare = 15,
   SymbolStar = 16,
+  Disc = 17,  // a round disc filling its quad's shorter side
 };
 
 // The picture a sprite name stands for; every sprite is drawn in code. An unknown or empty
