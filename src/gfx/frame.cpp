@@ -209,26 +209,46 @@ void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
 }
 
 void FrameBuilder::AddSprites(const GameObject& go, const Mat4& model, bool inCanvas) {
+  if (inCanvas) return;
   const Vec3 centre = Column(model, 3);
   const Vec3 x = Column(model, 0), y = Column(model, 1);
   if (const SpriteRenderer* sprite = go.GetComponent<SpriteRenderer>();
-      sprite && sprite->enabled() && !inCanvas) {
-    // Sprites are drawn in code and have no pixel size of their own, so every sprite takes
-    // the size its renderer asks for.
-    const Vec2 size = sprite->size;
+      sprite && sprite->enabled()) {
+    // Shapes drawn in code have no pixel size of their own and take the size the renderer
+    // asks for; a picture drawn Simple is its pixel size at pixelsPerUnit.
+    Vec2 size = sprite->size;
+    if (const PictureTexture* picture = PictureOf(go, sprite->sprite);
+        picture && sprite->drawMode == SpriteDrawMode::Simple && sprite->pixelsPerUnit > 0)
+      size = Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} /
+             sprite->pixelsPerUnit;
     const Vec3 ax = x * (0.5f * size.x * (sprite->flipX ? -1.0f : 1.0f));
     const Vec3 ay = y * (0.5f * size.y * (sprite->flipY ? -1.0f : 1.0f));
-    items_.Add(centre, ax, ay, {Magnitude(ax), Magnitude(ay)}, sprite->color,
-               ShapeForSprite(sprite->sprite));
+    AddSprite(items_, go, sprite->sprite, centre, ax, ay, {Magnitude(ax), Magnitude(ay)},
+              sprite->color);
     EndItem(centre);
   }
   // An image outside any canvas (the dwell rings) is a flat unit quad in the world.
-  if (const Image* image = go.GetComponent<Image>(); image && image->enabled() && !inCanvas) {
+  if (const Image* image = go.GetComponent<Image>(); image && image->enabled()) {
     const Vec3 ax = x * 0.5f, ay = y * 0.5f;
-    items_.Add(centre, ax, ay, {Magnitude(ax), Magnitude(ay)}, image->color,
-               ShapeForSprite(image->sprite), 0, FillOf(*image));
+    AddSprite(items_, go, image->sprite, centre, ax, ay, {Magnitude(ax), Magnitude(ay)},
+              image->color, 0, FillOf(*image));
     EndItem(centre);
   }
+}
+
+const PictureTexture* FrameBuilder::PictureOf(const GameObject& go, const std::string& sprite) {
+  return ShapeForSprite(sprite) == Shape::Picture ? pictures_.Find(sprite, go) : nullptr;
+}
+
+void FrameBuilder::AddSprite(QuadBatch& batch, const GameObject& go, const std::string& sprite,
+                             Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, Rgba color,
+                             float radius, Fill fill) {
+  const Shape shape = ShapeForSprite(sprite);
+  if (shape != Shape::Picture)
+    return batch.Add(centre, axisX, axisY, half, color, shape, radius, fill);
+  if (const PictureTexture* picture = PictureOf(go, sprite))
+    return batch.AddPicture(centre, axisX, axisY, half, color, picture->id, fill);
+  batch.Add(centre, axisX, axisY, half, color, Shape::Plain, radius, fill);
 }
 
 void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
@@ -310,8 +330,8 @@ void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
         const Rect local = LocalRectOf(go);
         const float scale = local.height > 0 ? r.height / local.height : 1;
         const Vec2 half{r.width / 2, r.height / 2};
-        frame_->screen.Add(static_cast<Vec3>(r.Center()), {half.x, 0, 0}, {0, half.y, 0}, half,
-                           color, ShapeForSprite(image->sprite), 36 * scale, FillOf(*image));
+        AddSprite(frame_->screen, go, image->sprite, static_cast<Vec3>(r.Center()), {half.x, 0, 0},
+                  {0, half.y, 0}, half, color, 36 * scale, FillOf(*image));
       }
     }
     AddUiText(go);

@@ -7,6 +7,7 @@
 #include "gfx/effects.h"
 #include "gfx/figure.h"
 #include "gfx/font.h"
+#include "gfx/pictures.h"
 #include "gfx/quad_batch.h"
 #include "gfx/view.h"
 #include "platform/math/mat4.h"
@@ -62,8 +63,9 @@ class Gaits {
 // materials when it has them.
 class FrameBuilder {
  public:
-  FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, FigureLook look)
-      : font_(font), effects_(effects), gaits_(gaits), look_(look) {}
+  FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, Pictures& pictures,
+               FigureLook look)
+      : font_(font), effects_(effects), gaits_(gaits), pictures_(pictures), look_(look) {}
 
   void Build(Platform::World& world, const View& view, Frame* frame);
 
@@ -80,6 +82,12 @@ class FrameBuilder {
   void AddShadow(Platform::MeshKind mesh, const Platform::Mat4& model);
   void AddFigure(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddSprites(const Platform::GameObject& go, const Platform::Mat4& model, bool inCanvas);
+  // A sprite's quad: a shape drawn in code, or the picture file it names (plain when that
+  // cannot be read).
+  void AddSprite(QuadBatch& batch, const Platform::GameObject& go, const std::string& sprite,
+                 Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
+                 Platform::Vec2 half, Platform::Rgba color, float radius = 0, Fill fill = {});
+  const PictureTexture* PictureOf(const Platform::GameObject& go, const std::string& sprite);
   void AddWorldText(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
   void AddWorldParticles();
@@ -91,6 +99,7 @@ class FrameBuilder {
   const Font& font_;
   const Effects& effects_;
   const Gaits& gaits_;
+  Pictures& pictures_;
   FigureLook look_;
 
   // Valid during Build.

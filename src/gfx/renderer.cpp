@@ -69,8 +69,8 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, const RendererOptions& 
 }
 
 Renderer::Renderer(World& world, Font font, const RendererOptions& options)
-    : world_(world), font_(std::move(font)), options_(options), effects_(world) {
-  builder_.emplace(font_, effects_, gaits_, LookFromContent(world));
+    : world_(world), font_(std::move(font)), options_(options), effects_(world), pictures_(world) {
+  builder_.emplace(font_, effects_, gaits_, pictures_, LookFromContent(world));
 }
 
 Renderer::~Renderer() = default;
@@ -392,9 +392,20 @@ void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glUniform1i(shape_->Uniform("u_font"), 0);
+  glUniform1i(shape_->Uniform("u_picture"), 1);
   glUniform1i(shape_->Uniform("u_applyShadow"), applyShadow);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+  // One call for each run of quads that shows one picture, or none.
+  const std::vector<uint32_t>& pictures = quads_.pictures();
+  glActiveTexture(GL_TEXTURE1);
+  for (size_t run = first; run < first + count;) {
+    size_t end = run + 1;
+    while (end < first + count && pictures[end] == pictures[run]) ++end;
+    if (pictures[run] != 0) glBindTexture(GL_TEXTURE_2D, pictures_.Texture(pictures[run]));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - run) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run * 6 * sizeof(uint32_t)));
+    run = end;
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace Quillfen::Gfx

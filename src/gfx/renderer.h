@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/frame.h"
 #include "gfx/gl_object.h"
+#include "gfx/pictures.h"
 #include "gfx/shader.h"
 #include "gfx/view.h"
 #include "platform/scene/world.h"
@@ -80,6 +81,7 @@ class Renderer {
   RendererOptions options_;
   Effects effects_;
   Gaits gaits_;
+  Pictures pictures_;
   Frame frame_;
   std::optional<FrameBuilder> builder_;
 

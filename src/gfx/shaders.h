@@ -100,13 +100,14 @@ flat in vec2 v_half;
 in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_font;
+uniform sampler2D u_picture;
 uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
           UPGRADE = 7, TRASH = 8, BLOB = 9, GLYPH = 10, PUFF = 11, STAR = 12,
           SYMBOL_CIRCLE = 13, SYMBOL_TRIANGLE = 14, SYMBOL_SQUARE = 15, SYMBOL_STAR = 16,
-          DISC = 17;
+          DISC = 17, PICTURE = 18;
 
 float roundBox(vec2 p, vec2 halfSize, float radius) {
   radius = min(radius, min(halfSize.x, halfSize.y));
@@ -222,6 +223,8 @@ void main() {
     float rim = cover(abs(r - 0.74) - 0.07, aaN);
     float shine = cover(length(n - vec2(-0.3, 0.3)) - 0.2, aaN);
     color.rgb = color.rgb * mix(1.0, 0.72, rim) + shine * 0.25;
+  } else if (shape == PICTURE) {
+    color *= texture(u_picture, uv);
   } else if (shape == DISC) {
     alpha = cover(length(n) - 1.0, aaN);
   } else if (shape == RING) {

@@ -263,7 +263,8 @@ class FrameBuilderTest : public ::testing::Test {
   Frame Build() {
     Effects effects(world_);
     Gaits gaits;
-    FrameBuilder builder(*font_, effects, gaits, {});
+    Pictures pictures(world_);
+    FrameBuilder builder(*font_, effects, gaits, pictures, {});
     Frame frame;
     builder.Build(world_, MakeView(world_, 100, 100), &frame);
     return frame;
