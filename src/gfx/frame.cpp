@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gfx/mesh_data.h"
 #include "platform/anim/animator.h"
@@ -60,7 +61,8 @@ uint64_t Gaits::Key(const Animator& animator) {
 void Gaits::Update(const World& world) {
   std::map<uint64_t, Gait> next;
   const float dt = world.time().deltaTime;
-  for (Animator* animator : world.FindObjectsOfType<Animator>()) {
+  for (Component* live : world.Live(TypeOf<Animator>())) {
+    const Animator* animator = static_cast<const Animator*>(live);
     const uint64_t key = Key(*animator);
     Gait gait = gaits_.count(key) ? gaits_.at(key) : Gait{};
     AdvanceGait(gait, animator->GetFloat("speed"), dt);
@@ -93,14 +95,15 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   itemStart_ = 0;
   translucent_.clear();
 
-  for (const auto& scene : world.scenes()) {
-    if (scene->hidden() || !scene->live()) continue;
-    if (view.hasCamera)
-      for (const GameObject* root : scene->roots())
-        VisitWorld(*root, Mat4::Identity(), nullptr, false);
+  ++frameNumber_;
+  ForgetMoved(world);
+  if (view.hasCamera) {
+    AddWorld();
+    AddWorldParticles();
   }
-  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false);
-  if (view.hasCamera) AddWorldParticles();
+  AddUi();
+  if (placements_.size() > 1024 && placements_.size() > 2 * placedThisFrame_) ForgetPlacements();
+  placedThisFrame_ = 0;
 
   std::stable_sort(order_.begin(), order_.end(),
                    [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
@@ -119,53 +122,181 @@ void FrameBuilder::EndItem(Vec3 at) {
   itemStart_ = items_.quadCount();
 }
 
-void FrameBuilder::VisitWorld(const GameObject& go, const Mat4& parent, const Outline* outline,
-                              bool inCanvas) {
-  if (!go.activeInHierarchy()) return;
+namespace {
+
+bool IsGuideArrow(const GameObject& go) { return go.name().rfind("GuideArrow", 0) == 0; }
+
+// How far from its centre a box of these half extents under this matrix can reach.
+float Reach(const Mat4& model, Vec3 half) {
+  return Magnitude(Column(model, 0)) * half.x + Magnitude(Column(model, 1)) * half.y +
+         Magnitude(Column(model, 2)) * half.z;
+}
+
+}  // namespace
+
+uint64_t FrameBuilder::KeyOf(const GameObject& go) {
+  const Handle h = go.handle();
+  return (static_cast<uint64_t>(h.generation) << 32) | h.index;
+}
+
+const Mat4& FrameBuilder::Placed(const GameObject& go) {
+  ++placedThisFrame_;
+  const uint64_t key = KeyOf(go);
+  if (const auto it = placements_.find(key); it != placements_.end()) {
+    it->second.frame = frameNumber_;
+    return it->second.model;
+  }
+  // The parent first: placing it may grow the table.
+  const Mat4 model = go.parent() ? Placed(*go.parent()) * LocalMatrix(go.transform())
+                                 : LocalMatrix(go.transform());
+  Placement& p = placements_[key];
+  p = {model, frameNumber_};
+  return p.model;
+}
+
+void FrameBuilder::ForgetMoved(World& world) {
+  world.WatchMoves();
+  world.TakeMoved(moved_);
+  for (const Ref<GameObject>& root : moved_)
+    if (const GameObject* go = root.get())
+      go->Visit(true, [&](const GameObject& below) {
+        placements_.erase(KeyOf(below));
+        return true;
+      });
+}
+
+void FrameBuilder::ForgetPlacements() {
+  for (auto it = placements_.begin(); it != placements_.end();)
+    it = it->second.frame == frameNumber_ ? std::next(it) : placements_.erase(it);
+}
+
+FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) const {
+  Lineage l;
+  for (const GameObject* g = &go; g; g = g->parent()) {
+    if (g->GetComponent<Canvas>()) l.inCanvas = true;
+    if (const Outline* own = g->GetComponent<Outline>(); !l.outline && own && own->enabled())
+      l.outline = own;
+    if (IsGuideArrow(*g) || effects_.PunchScale(*g) != 1) l.animated = true;
+  }
+  return l;
+}
+
+Mat4 FrameBuilder::AnimatedModel(const GameObject& go) const {
   Mat4 local = LocalMatrix(go.transform());
   // Guide arrows hover over their target: a draw-side bob, the objects stay where they are.
-  if (go.name().rfind("GuideArrow", 0) == 0) {
+  if (IsGuideArrow(go)) {
     const float t = static_cast<float>(world_->time().time);
     local = Translation({0, 0.25f * std::sin(t * 3.5f), 0}) * local;
   }
-  Mat4 model = parent * local;
+  Mat4 model = go.parent() ? AnimatedModel(*go.parent()) * local : local;
   if (const float punch = effects_.PunchScale(go); punch != 1)
     model = model * TRS({}, Quat::Identity(), Vec3::One() * punch);
-
-  inCanvas = inCanvas || go.GetComponent<Canvas>() != nullptr;
-  if (const Outline* own = go.GetComponent<Outline>(); own && own->enabled()) outline = own;
-
-  if (!inCanvas) {
-    AddMesh(go, model, outline);
-    if (const Animator* animator = go.GetComponent<Animator>(); animator && animator->enabled())
-      AddFigure(go, model);
-    AddWorldText(go, model);
-    AddSplineBand(go, model);
-  }
-  AddSprites(go, model, inCanvas);
-  for (const GameObject* child : go.children()) VisitWorld(*child, model, outline, inCanvas);
+  return model;
 }
 
-void FrameBuilder::AddMesh(const GameObject& go, const Mat4& model, const Outline* outline) {
-  for (const MeshRenderer* renderer : go.GetComponents<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
-    MeshDraw draw;
-    draw.mesh = renderer->mesh;
-    draw.model = model;
-    draw.color = Rgba{0.8f, 0.8f, 0.8f, 1};
-    if (const Material* material = renderer->MaterialOf(0)) {
-      draw.color = material->color;
-      draw.emission = {material->emissionColor.r, material->emissionColor.g,
-                       material->emissionColor.b};
-      draw.smoothness = material->smoothness;
-    }
-    if (draw.color.a < 0.999f)
-      translucent_.push_back({(frame_->view.view * Column(model, 3)).z, draw});
-    else
-      frame_->opaque.push_back(draw);
-    if (outline) frame_->outlines.push_back({draw.mesh, model, outline->color, outline->width});
-    if (renderer->castShadows) AddShadow(draw.mesh, model);
+bool FrameBuilder::InView(Vec3 centre, float reach) const {
+  // Room for a guide arrow's bob and a punch, which the cached placements leave out.
+  reach = reach * 1.3f + 0.3f;
+  for (const auto& plane : planes_)
+    if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] <
+        -reach * plane[4])
+      return false;
+  return true;
+}
+
+void FrameBuilder::FindPlanes() {
+  // Each side of the view volume from the rows of the view-projection: w + x >= 0 and so on;
+  // the near one as w + z, which holds for either depth range.
+  const Mat4& m = frame_->view.viewProjection;
+  auto row = [&](int r) { return std::array<float, 4>{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+  const auto x = row(0), y = row(1), z = row(2), w = row(3);
+  const std::array<float, 4> sides[6] = {
+      {w[0] + x[0], w[1] + x[1], w[2] + x[2], w[3] + x[3]},
+      {w[0] - x[0], w[1] - x[1], w[2] - x[2], w[3] - x[3]},
+      {w[0] + y[0], w[1] + y[1], w[2] + y[2], w[3] + y[3]},
+      {w[0] - y[0], w[1] - y[1], w[2] - y[2], w[3] - y[3]},
+      {w[0] + z[0], w[1] + z[1], w[2] + z[2], w[3] + z[3]},
+      {w[0] - z[0], w[1] - z[1], w[2] - z[2], w[3] - z[3]},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const auto& p = sides[i];
+    planes_[static_cast<size_t>(i)] = {p[0], p[1], p[2], p[3],
+                                       std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])};
   }
+}
+
+// What the world's live renderers show: each placed from its cached world matrix, what lies
+// outside the view left out before anything else is asked of it.
+void FrameBuilder::AddWorld() {
+  FindPlanes();
+  // The matrix to draw with, or null when it lies outside the view or in a canvas.
+  auto place = [&](const GameObject& go, float reachAt1, bool shadow,
+                   Lineage* lineage) -> std::optional<Mat4> {
+    const Mat4& placed = Placed(go);
+    const Vec3 centre = Column(placed, 3);
+    // A shadow lies on the ground below, as far out as it is high.
+    const float reach = reachAt1 + (shadow ? std::max(0.0f, centre.y) + 1.0f : 0.0f);
+    if (reachAt1 >= 0 && !InView(centre, reach)) return std::nullopt;
+    *lineage = LineageOf(go);
+    if (lineage->inCanvas) return std::nullopt;
+    return lineage->animated ? AnimatedModel(go) : placed;
+  };
+  Lineage lineage;
+  for (Component* live : world_->Live(TypeOf<MeshRenderer>())) {
+    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(*live);
+    const Mat4& placed = Placed(renderer.gameObject());
+    if (auto model = place(renderer.gameObject(), Reach(placed, MeshHalfExtents(renderer.mesh)),
+                           renderer.castShadows, &lineage))
+      AddMesh(renderer, *model, lineage.outline);
+  }
+  for (Component* live : world_->Live(TypeOf<SpriteRenderer>())) {
+    const SpriteRenderer& sprite = static_cast<const SpriteRenderer&>(*live);
+    const GameObject& go = sprite.gameObject();
+    const Vec2 size = SpriteSize(sprite);
+    const Mat4& placed = Placed(go);
+    if (auto model = place(go, Reach(placed, Vec3{size.x, size.y, 0} * 0.5f), false, &lineage))
+      AddWorldSprite(sprite, *model);
+  }
+  for (Component* live : world_->Live(TypeOf<Image>())) {
+    const Image& image = static_cast<const Image&>(*live);
+    const Mat4& placed = Placed(image.gameObject());
+    if (auto model = place(image.gameObject(), Reach(placed, {0.5f, 0.5f, 0}), false, &lineage))
+      AddWorldImage(image, *model);
+  }
+  // Few, and their extent is their content's: not culled.
+  for (Component* live : world_->Live(TypeOf<TextMesh>())) {
+    const TextMesh& text = static_cast<const TextMesh&>(*live);
+    if (auto model = place(text.gameObject(), -1, false, &lineage)) AddWorldText(text, *model);
+  }
+  for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
+    const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
+    if (auto model = place(band.gameObject(), -1, false, &lineage)) AddSplineBand(band, *model);
+  }
+  for (Component* live : world_->Live(TypeOf<Animator>())) {
+    const Animator& animator = static_cast<const Animator&>(*live);
+    if (auto model = place(animator.gameObject(), 2.0f, true, &lineage))
+      AddFigure(animator, *model);
+  }
+}
+
+void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& model,
+                           const Outline* outline) {
+  MeshDraw draw;
+  draw.mesh = renderer.mesh;
+  draw.model = model;
+  draw.color = Rgba{0.8f, 0.8f, 0.8f, 1};
+  if (const Material* material = renderer.MaterialOf(0)) {
+    draw.color = material->color;
+    draw.emission = {material->emissionColor.r, material->emissionColor.g,
+                     material->emissionColor.b};
+    draw.smoothness = material->smoothness;
+  }
+  if (draw.color.a < 0.999f)
+    translucent_.push_back({(frame_->view.view * Column(model, 3)).z, draw});
+  else
+    frame_->opaque.push_back(draw);
+  if (outline) frame_->outlines.push_back({draw.mesh, model, outline->color, outline->width});
+  if (renderer.castShadows) AddShadow(draw.mesh, model);
 }
 
 void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
@@ -198,8 +329,7 @@ void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
                       Shape::Blob, soft);
 }
 
-void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
-  const Animator& animator = *go.GetComponent<Animator>();
+void FrameBuilder::AddFigure(const Animator& animator, const Mat4& model) {
   for (const FigurePart& part : PoseFigure(model, animator, gaits_.Of(animator), look_))
     frame_->opaque.push_back({part.mesh, part.model, part.color, {}, 0.3f});
   const Vec3 feet = Column(model, 3);
@@ -208,32 +338,33 @@ void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
                       Rgba{0, 0, 0, 0.5f}, Shape::Blob, 0.32f);
 }
 
-void FrameBuilder::AddSprites(const GameObject& go, const Mat4& model, bool inCanvas) {
-  if (inCanvas) return;
+Vec2 FrameBuilder::SpriteSize(const SpriteRenderer& sprite) {
+  // Shapes drawn in code have no pixel size of their own and take the size the renderer asks
+  // for; a picture drawn Simple is its pixel size at pixelsPerUnit.
+  if (const PictureTexture* picture = PictureOf(sprite.gameObject(), sprite.sprite);
+      picture && sprite.drawMode == SpriteDrawMode::Simple && sprite.pixelsPerUnit > 0)
+    return Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} /
+           sprite.pixelsPerUnit;
+  return sprite.size;
+}
+
+void FrameBuilder::AddWorldSprite(const SpriteRenderer& sprite, const Mat4& model) {
   const Vec3 centre = Column(model, 3);
-  const Vec3 x = Column(model, 0), y = Column(model, 1);
-  if (const SpriteRenderer* sprite = go.GetComponent<SpriteRenderer>();
-      sprite && sprite->enabled()) {
-    // Shapes drawn in code have no pixel size of their own and take the size the renderer
-    // asks for; a picture drawn Simple is its pixel size at pixelsPerUnit.
-    Vec2 size = sprite->size;
-    if (const PictureTexture* picture = PictureOf(go, sprite->sprite);
-        picture && sprite->drawMode == SpriteDrawMode::Simple && sprite->pixelsPerUnit > 0)
-      size = Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} /
-             sprite->pixelsPerUnit;
-    const Vec3 ax = x * (0.5f * size.x * (sprite->flipX ? -1.0f : 1.0f));
-    const Vec3 ay = y * (0.5f * size.y * (sprite->flipY ? -1.0f : 1.0f));
-    AddSprite(items_, go, sprite->sprite, centre, ax, ay, {Magnitude(ax), Magnitude(ay)},
-              sprite->color);
-    EndItem(centre);
-  }
-  // An image outside any canvas (the dwell rings) is a flat unit quad in the world.
-  if (const Image* image = go.GetComponent<Image>(); image && image->enabled()) {
-    const Vec3 ax = x * 0.5f, ay = y * 0.5f;
-    AddSprite(items_, go, image->sprite, centre, ax, ay, {Magnitude(ax), Magnitude(ay)},
-              image->color, 0, FillOf(*image));
-    EndItem(centre);
-  }
+  const Vec2 size = SpriteSize(sprite);
+  const Vec3 ax = Column(model, 0) * (0.5f * size.x * (sprite.flipX ? -1.0f : 1.0f));
+  const Vec3 ay = Column(model, 1) * (0.5f * size.y * (sprite.flipY ? -1.0f : 1.0f));
+  AddSprite(items_, sprite.gameObject(), sprite.sprite, centre, ax, ay,
+            {Magnitude(ax), Magnitude(ay)}, sprite.color);
+  EndItem(centre);
+}
+
+// An image outside any canvas (the dwell rings) is a flat unit quad in the world.
+void FrameBuilder::AddWorldImage(const Image& image, const Mat4& model) {
+  const Vec3 centre = Column(model, 3);
+  const Vec3 ax = Column(model, 0) * 0.5f, ay = Column(model, 1) * 0.5f;
+  AddSprite(items_, image.gameObject(), image.sprite, centre, ax, ay,
+            {Magnitude(ax), Magnitude(ay)}, image.color, 0, FillOf(image));
+  EndItem(centre);
 }
 
 const PictureTexture* FrameBuilder::PictureOf(const GameObject& go, const std::string& sprite) {
@@ -251,9 +382,9 @@ void FrameBuilder::AddSprite(QuadBatch& batch, const GameObject& go, const std::
   batch.Add(centre, axisX, axisY, half, color, Shape::Plain, radius, fill);
 }
 
-void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
-  const TextMesh* text = go.GetComponent<TextMesh>();
-  if (!text || !text->enabled() || text->text.empty()) return;
+void FrameBuilder::AddWorldText(const TextMesh& label, const Mat4& model) {
+  const TextMesh* text = &label;
+  if (text->text.empty()) return;
   const Vec3 origin = Column(model, 3);
   Vec3 unitX = Column(model, 0), unitY = Column(model, 1);
   if (text->faceCamera) {
@@ -270,10 +401,10 @@ void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
   EndItem(origin);
 }
 
-void FrameBuilder::AddSplineBand(const GameObject& go, const Mat4& model) {
-  const SpriteShapeRenderer* band = go.GetComponent<SpriteShapeRenderer>();
-  const SpriteShape* shape = go.GetComponent<SpriteShape>();
-  if (!band || !band->enabled() || !shape || shape->pointCount() < 2) return;
+void FrameBuilder::AddSplineBand(const SpriteShapeRenderer& renderer, const Mat4& model) {
+  const SpriteShapeRenderer* band = &renderer;
+  const SpriteShape* shape = renderer.gameObject().GetComponent<SpriteShape>();
+  if (!shape || shape->pointCount() < 2) return;
   const int n = shape->pointCount();
   const int segments = shape->closed ? n : n - 1;
   const Vec3 normal = Normalized(Column(model, 2));
@@ -311,6 +442,36 @@ void FrameBuilder::AddWorldParticles() {
 }
 
 // ---------------------------------------------------------------- screen
+
+// The live canvases at the top of their trees, each drawn whole, in the order the UI stacks
+// their roots and in hierarchy order under one root.
+void FrameBuilder::AddUi() {
+  const std::vector<GameObject*> roots = UiRootsInOrder(*world_);
+  struct Drawn {
+    std::vector<int> order;  // the root's place, then the sibling indices down to the canvas
+    const GameObject* canvas;
+  };
+  std::vector<Drawn> drawn;
+  for (Component* live : world_->Live(TypeOf<Canvas>())) {
+    const GameObject& go = live->gameObject();
+    bool nested = false;
+    std::vector<int> order;
+    const GameObject* root = &go;
+    for (; root->parent(); root = root->parent()) {
+      nested = nested || root->parent()->GetComponent<Canvas>() != nullptr;
+      order.push_back(root->siblingIndex());
+    }
+    if (nested) continue;  // drawn with the canvas above it, or hidden by it
+    const auto at = std::find(roots.begin(), roots.end(), root);
+    if (at == roots.end()) continue;
+    order.push_back(static_cast<int>(at - roots.begin()));
+    std::reverse(order.begin(), order.end());
+    drawn.push_back({std::move(order), &go});
+  }
+  std::sort(drawn.begin(), drawn.end(),
+            [](const Drawn& a, const Drawn& b) { return a.order < b.order; });
+  for (const Drawn& d : drawn) VisitUi(*d.canvas, false);
+}
 
 void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
   if (!go.activeInHierarchy()) return;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/effects.h"
@@ -15,8 +17,12 @@
 #include "platform/scene/world.h"
 
 namespace Platform {
+class Image;
 class Outline;
-}
+class SpriteRenderer;
+class SpriteShapeRenderer;
+class TextMesh;
+}  // namespace Platform
 
 namespace Quillfen::Gfx {
 
@@ -60,7 +66,8 @@ class Gaits {
 };
 
 // Reads the world into a Frame. The figure's colours come from the content's player
-// materials when it has them.
+// materials when it has them. It keeps world matrices from frame to frame and learns what
+// moved from the world (World::TakeMoved), so one world is drawn by one builder.
 class FrameBuilder {
  public:
   FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, Pictures& pictures,
@@ -75,21 +82,46 @@ class FrameBuilder {
     size_t first, count;
   };
 
-  void VisitWorld(const Platform::GameObject& go, const Platform::Mat4& parent,
-                  const Platform::Outline* outline, bool inCanvas);
-  void AddMesh(const Platform::GameObject& go, const Platform::Mat4& model,
+  // What an object takes from itself and the objects above it.
+  struct Lineage {
+    bool inCanvas = false;
+    const Platform::Outline* outline = nullptr;  // the nearest enabled one
+    bool animated = false;                       // a guide arrow's bob or a punch moves it
+  };
+  // A world matrix as the transforms give it, kept from frame to frame and worked out again
+  // only once the object or one above it was moved or given another parent.
+  struct Placement {
+    Platform::Mat4 model;
+    uint64_t frame = 0;  // the last frame it was asked for
+  };
+
+  static uint64_t KeyOf(const Platform::GameObject& go);
+  const Platform::Mat4& Placed(const Platform::GameObject& go);
+  void ForgetPlacements();  // of the objects no frame asked for lately
+  // The placements of what the world reports moved since the last frame, and all below it.
+  void ForgetMoved(Platform::World& world);
+  Lineage LineageOf(const Platform::GameObject& go) const;
+  // The world matrix with the draw-side bob and punches.
+  Platform::Mat4 AnimatedModel(const Platform::GameObject& go) const;
+  void FindPlanes();
+  bool InView(Platform::Vec3 centre, float reach) const;
+  void AddWorld();
+  void AddUi();
+  void AddMesh(const Platform::MeshRenderer& mesh, const Platform::Mat4& model,
                const Platform::Outline* outline);
   void AddShadow(Platform::MeshKind mesh, const Platform::Mat4& model);
-  void AddFigure(const Platform::GameObject& go, const Platform::Mat4& model);
-  void AddSprites(const Platform::GameObject& go, const Platform::Mat4& model, bool inCanvas);
+  void AddFigure(const Platform::Animator& animator, const Platform::Mat4& model);
+  Platform::Vec2 SpriteSize(const Platform::SpriteRenderer& sprite);
+  void AddWorldSprite(const Platform::SpriteRenderer& sprite, const Platform::Mat4& model);
+  void AddWorldImage(const Platform::Image& image, const Platform::Mat4& model);
   // A sprite's quad: a shape drawn in code, or the picture file it names (plain when that
   // cannot be read).
   void AddSprite(QuadBatch& batch, const Platform::GameObject& go, const std::string& sprite,
                  Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
                  Platform::Vec2 half, Platform::Rgba color, float radius = 0, Fill fill = {});
   const PictureTexture* PictureOf(const Platform::GameObject& go, const std::string& sprite);
-  void AddWorldText(const Platform::GameObject& go, const Platform::Mat4& model);
-  void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
+  void AddWorldText(const Platform::TextMesh& text, const Platform::Mat4& model);
+  void AddSplineBand(const Platform::SpriteShapeRenderer& band, const Platform::Mat4& model);
   void AddWorldParticles();
   void EndItem(Platform::Vec3 at);
   void VisitUi(const Platform::GameObject& go, bool inCanvas);
@@ -109,6 +141,12 @@ class FrameBuilder {
   std::vector<WorldItem> order_;
   size_t itemStart_ = 0;
   std::vector<std::pair<float, MeshDraw>> translucent_;
+  // Kept between frames.
+  std::unordered_map<uint64_t, Placement> placements_;
+  std::vector<Platform::Ref<Platform::GameObject>> moved_;
+  uint64_t frameNumber_ = 0;
+  size_t placedThisFrame_ = 0;
+  std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
 };
 
 }  // namespace Quillfen::Gfx

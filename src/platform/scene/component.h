@@ -62,6 +62,7 @@ class Component : public Object {
   bool started_ = false;
   int slots_[3] = {-1, -1, -1};  // places in the world's update lists
   uint64_t listOrder_ = 0;       // when it joined them, which orders the calls
+  int liveSlot_ = -1;            // place in the world's list of live components of its type
   bool updatesPaused_ = false;
   bool resumeQueued_ = false;
 };

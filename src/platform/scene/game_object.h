@@ -141,7 +141,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   bool dying_ = false;
-  bool changeNoted_ = false;  // in the world's list of changed objects
+  uint8_t changeNoted_ = 0;  // bit i: in the world's list of changed objects for reader i
   size_t storeIndex_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
