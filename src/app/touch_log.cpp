@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace Quillfen::App {
 
@@ -49,13 +48,21 @@ void TouchLog::Apply(const TouchEvent& event) {
   events_.push_back(stamped);
 }
 
-bool TouchLog::Write(const std::string& path, std::string* error) const {
-  std::ofstream out(path);
-  out << "# <seconds> down|move|up|cancel <finger> [<x> <y>]\n";
-  for (const TouchEvent& e : events_) out << TouchScript::Format(e) << '\n';
-  out.close();
-  if (!out) {
-    *error = path + ": cannot be written";
+bool TouchLog::RecordTo(const std::string& path, std::string* error) {
+  record_.open(path, std::ios::trunc);
+  recordPath_ = path;
+  recorded_ = 0;
+  record_ << "# <seconds> down|move|up|cancel <finger> [<x> <y>]\n";
+  return Flush(error);
+}
+
+bool TouchLog::Flush(std::string* error) {
+  if (recordPath_.empty()) return true;
+  for (; recorded_ < events_.size(); ++recorded_)
+    record_ << TouchScript::Format(events_[recorded_]) << '\n';
+  record_.flush();
+  if (!record_) {
+    *error = recordPath_ + ": cannot be written";
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,15 @@ class TouchLog {
   void Apply(const Platform::TouchEvent& event);
 
   const std::vector<Platform::TouchEvent>& events() const { return events_; }
-  bool Write(const std::string& path, std::string* error) const;
+
+  // From now on the run is written to `path` as it goes (--record): what was given
+  // so far at once, later events at each Flush, so a run that is killed or loses its
+  // display keeps its touches up to the last flushed frame. False with a message
+  // naming the file when it cannot be written.
+  bool RecordTo(const std::string& path, std::string* error);
+  // Hands the events given since the last flush to the file; false, naming the file,
+  // once a write has failed. Harmless when nothing is recorded.
+  bool Flush(std::string* error);
 
   // A time, in whole microseconds, that a script player reaches at the start of
   // `frame` and not before: the frame's own time, rounded down, so the event is
@@ -37,6 +46,9 @@ class TouchLog {
   Platform::Input& input_;
   double time_ = 0;
   std::vector<Platform::TouchEvent> events_;
+  std::ofstream record_;
+  std::string recordPath_;
+  size_t recorded_ = 0;
 };
 
 }  // namespace Quillfen::App

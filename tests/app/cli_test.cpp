@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,8 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
        "--settings " + missing + ".json: cannot read"},
       {"--headless --frames 3 --touches " + missing + ".touches " + data, 1,
        missing + ".touches: cannot be read"},
+      {"--headless --frames 3 --record " + missing + "/x.touches " + data, 1,
+       missing + "/x.touches: cannot be written"},
       {"--frames 3 " + data, 1, "no display to open a window on",
        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
   };
@@ -267,6 +270,25 @@ TEST_F(CliTest, ABadTouchScriptIsRefusedWithItsLine) {
       Dominoes("--headless --frames 10 " + Data() + " --touches " + touches.string());
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.output, HasSubstr("bad.touches:2: unknown event \"wiggle\""));
+}
+
+TEST_F(CliTest, AKilledRunKeepsWhatItRecordedUpToItsLastFrame) {
+  // A window whose display goes away, or a game killed mid-play, never reaches its
+  // end: the recording must already be on disk.
+  const std::string recorded = dir_ / "killed.touches";
+  const std::string game = DOMINOES_BINARY_DIR "/bin/dominoes --headless --bot --seconds 100000 " +
+                           Data() + " --record " + recorded;
+  ASSERT_NE(std::system(("timeout -s KILL 3 " + game + " > /dev/null").c_str()), 0);
+  std::ifstream in(recorded);
+  std::string line, last;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines, last = line;
+  ASSERT_GT(lines, 100) << "the killed run left no recording";
+
+  const double seconds = std::stod(last.substr(0, last.find(' ')));
+  const Outcome replay = Dominoes("--headless --seconds " + std::to_string(seconds + 1) +
+                                  " --data-dir " + (dir_ / "replay") + " --touches " + recorded);
+  EXPECT_EQ(replay.status, 0) << replay.output.substr(0, 2000);
 }
 
 TEST_F(CliTest, AWindowedRunRecordsItsTouchesAndPlaysBackHeadlessToTheSameWorld) {
