@@ -95,15 +95,12 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   itemStart_ = 0;
   translucent_.clear();
 
-  ++frameNumber_;
   ForgetMoved(world);
   if (view.hasCamera) {
     AddWorld();
     AddWorldParticles();
   }
   AddUi();
-  if (placements_.size() > 1024 && placements_.size() > 2 * placedThisFrame_) ForgetPlacements();
-  placedThisFrame_ = 0;
 
   std::stable_sort(order_.begin(), order_.end(),
                    [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
@@ -134,24 +131,18 @@ float Reach(const Mat4& model, Vec3 half) {
 
 }  // namespace
 
-uint64_t FrameBuilder::KeyOf(const GameObject& go) {
-  const Handle h = go.handle();
-  return (static_cast<uint64_t>(h.generation) << 32) | h.index;
-}
-
 const Mat4& FrameBuilder::Placed(const GameObject& go) {
-  ++placedThisFrame_;
-  const uint64_t key = KeyOf(go);
-  if (const auto it = placements_.find(key); it != placements_.end()) {
-    it->second.frame = frameNumber_;
-    return it->second.model;
+  const Handle h = go.handle();
+  if (h.index < placements_.size()) {
+    const Placement& p = placements_[h.index];
+    if (p.generation == h.generation) return p.model;
   }
   // The parent first: placing it may grow the table.
   const Mat4 model = go.parent() ? Placed(*go.parent()) * LocalMatrix(go.transform())
                                  : LocalMatrix(go.transform());
-  Placement& p = placements_[key];
-  p = {model, frameNumber_};
-  return p.model;
+  if (h.index >= placements_.size()) placements_.resize(h.index + 1);
+  placements_[h.index] = {model, h.generation};
+  return placements_[h.index].model;
 }
 
 void FrameBuilder::ForgetMoved(World& world) {
@@ -160,14 +151,10 @@ void FrameBuilder::ForgetMoved(World& world) {
   for (const Ref<GameObject>& root : moved_)
     if (const GameObject* go = root.get())
       go->Visit(true, [&](const GameObject& below) {
-        placements_.erase(KeyOf(below));
+        if (const uint32_t i = below.handle().index; i < placements_.size())
+          placements_[i].generation = 0;
         return true;
       });
-}
-
-void FrameBuilder::ForgetPlacements() {
-  for (auto it = placements_.begin(); it != placements_.end();)
-    it = it->second.frame == frameNumber_ ? std::next(it) : placements_.erase(it);
 }
 
 FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) const {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "gfx/effects.h"
@@ -92,12 +91,10 @@ class FrameBuilder {
   // only once the object or one above it was moved or given another parent.
   struct Placement {
     Platform::Mat4 model;
-    uint64_t frame = 0;  // the last frame it was asked for
+    uint32_t generation = 0;  // of the object's handle; 0: none kept
   };
 
-  static uint64_t KeyOf(const Platform::GameObject& go);
   const Platform::Mat4& Placed(const Platform::GameObject& go);
-  void ForgetPlacements();  // of the objects no frame asked for lately
   // The placements of what the world reports moved since the last frame, and all below it.
   void ForgetMoved(Platform::World& world);
   Lineage LineageOf(const Platform::GameObject& go) const;
@@ -142,10 +139,8 @@ class FrameBuilder {
   size_t itemStart_ = 0;
   std::vector<std::pair<float, MeshDraw>> translucent_;
   // Kept between frames.
-  std::unordered_map<uint64_t, Placement> placements_;
+  std::vector<Placement> placements_;  // by the object's handle index
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
-  uint64_t frameNumber_ = 0;
-  size_t placedThisFrame_ = 0;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
 };
 
