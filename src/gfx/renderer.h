@@ -93,10 +93,12 @@ class Renderer {
     GlVertexArray quadVao;
     GlBuffer quads;
     GlBuffer instances;
+    GlBuffer outlines;
   };
   std::array<Stream, 3> streams_;
   size_t stream_ = 0;
-  std::vector<MeshDraw> meshDraws_;  // this frame's opaque meshes by shape, then translucent
+  std::vector<MeshDraw> meshDraws_;        // this frame's opaque meshes by shape, then translucent
+  std::vector<OutlineDraw> outlineDraws_;  // this frame's outlines by shape
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
