@@ -153,6 +153,7 @@ void FrameBuilder::ForgetMoved(World& world) {
       go->Visit(true, [&](const GameObject& below) {
         if (const uint32_t i = below.handle().index; i < placements_.size())
           placements_[i].generation = 0;
+        ForgetStanding(below);
         return true;
       });
 }
@@ -212,57 +213,90 @@ void FrameBuilder::FindPlanes() {
   }
 }
 
-// What the world's live renderers show: each placed from its cached world matrix, what lies
-// outside the view left out before anything else is asked of it.
+// What the world's live renderers show. Each list of live renderers has a record of where
+// each one stands, kept until it or something above it moves, so what lies outside the view
+// is left out on one look at that record.
 void FrameBuilder::AddWorld() {
   FindPlanes();
-  // The matrix to draw with, or null when it lies outside the view or in a canvas.
-  auto place = [&](const GameObject& go, float reachAt1, bool shadow,
-                   Lineage* lineage) -> std::optional<Mat4> {
-    const Mat4& placed = Placed(go);
-    const Vec3 centre = Column(placed, 3);
-    // A shadow lies on the ground below, as far out as it is high.
-    const float reach = reachAt1 + (shadow ? std::max(0.0f, centre.y) + 1.0f : 0.0f);
-    if (reachAt1 >= 0 && !InView(centre, reach)) return std::nullopt;
-    *lineage = LineageOf(go);
-    if (lineage->inCanvas) return std::nullopt;
-    return lineage->animated ? AnimatedModel(go) : placed;
-  };
   Lineage lineage;
-  for (Component* live : world_->Live(TypeOf<MeshRenderer>())) {
-    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(*live);
-    const Mat4& placed = Placed(renderer.gameObject());
-    if (auto model = place(renderer.gameObject(), Reach(placed, MeshHalfExtents(renderer.mesh)),
-                           renderer.castShadows, &lineage))
-      AddMesh(renderer, *model, lineage.outline);
-  }
-  for (Component* live : world_->Live(TypeOf<SpriteRenderer>())) {
-    const SpriteRenderer& sprite = static_cast<const SpriteRenderer&>(*live);
-    const GameObject& go = sprite.gameObject();
-    const Vec2 size = SpriteSize(sprite);
-    const Mat4& placed = Placed(go);
-    if (auto model = place(go, Reach(placed, Vec3{size.x, size.y, 0} * 0.5f), false, &lineage))
-      AddWorldSprite(sprite, *model);
-  }
-  for (Component* live : world_->Live(TypeOf<Image>())) {
-    const Image& image = static_cast<const Image&>(*live);
-    const Mat4& placed = Placed(image.gameObject());
-    if (auto model = place(image.gameObject(), Reach(placed, {0.5f, 0.5f, 0}), false, &lineage))
-      AddWorldImage(image, *model);
-  }
+  // The matrix to draw with, or none in a canvas.
+  auto model = [&](const GameObject& go) -> std::optional<Mat4> {
+    lineage = LineageOf(go);
+    if (lineage.inCanvas) return std::nullopt;
+    return lineage.animated ? AnimatedModel(go) : Placed(go);
+  };
+  // A shadow lies on the ground below, as far out as it is high.
+  auto withShadow = [](const Mat4& placed, float reach) {
+    return reach + std::max(0.0f, placed(1, 3)) + 1.0f;
+  };
+  AddLive<MeshRenderer>(
+      ListOf::Meshes,
+      [&](const MeshRenderer& r, const Mat4& placed) {
+        const float reach = Reach(placed, MeshHalfExtents(r.mesh));
+        return r.castShadows ? withShadow(placed, reach) : reach;
+      },
+      [&](const MeshRenderer& r) {
+        if (auto m = model(r.gameObject())) AddMesh(r, *m, lineage.outline);
+      });
+  AddLive<SpriteRenderer>(
+      ListOf::Sprites,
+      [&](const SpriteRenderer& s, const Mat4& placed) {
+        const Vec2 size = SpriteSize(s);
+        return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
+      },
+      [&](const SpriteRenderer& s) {
+        if (auto m = model(s.gameObject())) AddWorldSprite(s, *m);
+      });
+  AddLive<Image>(
+      ListOf::Images,
+      [&](const Image&, const Mat4& placed) {
+        return Reach(placed, {0.5f, 0.5f, 0});
+      },
+      [&](const Image& i) {
+        if (auto m = model(i.gameObject())) AddWorldImage(i, *m);
+      });
   // Few, and their extent is their content's: not culled.
   for (Component* live : world_->Live(TypeOf<TextMesh>())) {
     const TextMesh& text = static_cast<const TextMesh&>(*live);
-    if (auto model = place(text.gameObject(), -1, false, &lineage)) AddWorldText(text, *model);
+    if (auto m = model(text.gameObject())) AddWorldText(text, *m);
   }
   for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
     const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
-    if (auto model = place(band.gameObject(), -1, false, &lineage)) AddSplineBand(band, *model);
+    if (auto m = model(band.gameObject())) AddSplineBand(band, *m);
   }
-  for (Component* live : world_->Live(TypeOf<Animator>())) {
-    const Animator& animator = static_cast<const Animator&>(*live);
-    if (auto model = place(animator.gameObject(), 2.0f, true, &lineage))
-      AddFigure(animator, *model);
+  AddLive<Animator>(
+      ListOf::Figures,
+      [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
+      [&](const Animator& a) {
+        if (auto m = model(a.gameObject())) AddFigure(a, *m);
+      });
+}
+
+template <class T, class ReachOf, class Add>
+void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
+  const std::vector<Component*>& live = world_->Live(TypeOf<T>());
+  std::vector<Standing>& standing = standing_[static_cast<size_t>(list)];
+  standing.resize(live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    Standing& s = standing[i];
+    const T& component = static_cast<const T&>(*live[i]);
+    if (s.component != live[i]) {
+      const Mat4& placed = Placed(component.gameObject());
+      s = {live[i], Column(placed, 3), reachOf(component, placed)};
+    }
+    if (InView(s.centre, s.reach)) add(component);
+  }
+}
+
+void FrameBuilder::ForgetStanding(const GameObject& go) {
+  static const TypeInfo* const kTypes[] = {&TypeOf<MeshRenderer>(), &TypeOf<SpriteRenderer>(),
+                                           &TypeOf<Image>(), &TypeOf<Animator>()};
+  for (const auto& c : go.components()) {
+    const int at = c->liveIndex();
+    if (at < 0) continue;
+    for (size_t list = 0; list < std::size(kTypes); ++list)
+      if (&c->Type() == kTypes[list] && static_cast<size_t>(at) < standing_[list].size())
+        standing_[list][static_cast<size_t>(at)].component = nullptr;
   }
 }
 

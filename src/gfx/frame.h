@@ -103,6 +103,19 @@ class FrameBuilder {
   void FindPlanes();
   bool InView(Platform::Vec3 centre, float reach) const;
   void AddWorld();
+  // Where a live renderer stood when it was last looked at, for the view test.
+  struct Standing {
+    const Platform::Component* component = nullptr;  // none: to be looked at again
+    Platform::Vec3 centre;
+    float reach = 0;
+  };
+  // The lists of live renderers that keep records, in the order of standing_.
+  enum class ListOf { Meshes, Sprites, Images, Figures };
+  // Every live T whose record says it may be in view goes to `add`; a record is made again,
+  // with `reachOf`, when its renderer or what lies above it moved or the list changed.
+  template <class T, class ReachOf, class Add>
+  void AddLive(ListOf list, ReachOf reachOf, Add add);
+  void ForgetStanding(const Platform::GameObject& go);
   void AddUi();
   void AddMesh(const Platform::MeshRenderer& mesh, const Platform::Mat4& model,
                const Platform::Outline* outline);
@@ -139,7 +152,8 @@ class FrameBuilder {
   size_t itemStart_ = 0;
   std::vector<std::pair<float, MeshDraw>> translucent_;
   // Kept between frames.
-  std::vector<Placement> placements_;  // by the object's handle index
+  std::vector<Placement> placements_;              // by the object's handle index
+  std::array<std::vector<Standing>, 4> standing_;  // by ListOf, parallel to World::Live
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
 };

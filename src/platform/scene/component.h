@@ -16,6 +16,8 @@ struct Collision;
 // documented frame order; a component only overrides what it needs.
 class Component : public Object {
  public:
+  // Its place in the world's list of live components of its type (World::Live), or -1.
+  int liveIndex() const { return liveSlot_; }
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
   World& world() const;
