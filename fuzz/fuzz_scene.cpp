@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzContent content("Scenes/Levels/Fuzz", data, size);
-  content.assets.SetSceneCheck(Quillfen::LevelModule::CheckLevelScene);
+  content.assets.SetSceneCheck(Quillfen::LevelModule::CheckGameScene);
   Platform::Scene& scene = content.world.CreateScene("Scenes/Levels/Fuzz", true);
   try {
     content.assets.BuildScene(scene);

@@ -180,14 +180,21 @@ int main(int argc, char** argv) {
                                                    : std::string();
 
   // A second game on the same folder would overwrite this one's progress, so it does not
-  // start. A folder that cannot take a lock file cannot take a save either; the store says so.
+  // start. A folder that cannot be made cannot take a save either, and the store says so; one
+  // whose lock file alone cannot be made (a folder in its place) still saves, unguarded.
   Platform::DataDirLock lock;
-  if (!game.dataDir.empty() &&
-      lock.Acquire(game.dataDir, &error) == Platform::DataDirLock::Result::HeldByAnother) {
+  const auto locked = game.dataDir.empty() ? Platform::DataDirLock::Result::Unavailable
+                                           : lock.Acquire(game.dataDir, &error);
+  if (locked == Platform::DataDirLock::Result::HeldByAnother) {
     std::fprintf(stderr, "dominoes: %s; close it first or give this one another --data-dir\n",
                  error.c_str());
     return 1;
   }
+  std::error_code ignored;
+  if (locked == Platform::DataDirLock::Result::Unavailable && !game.dataDir.empty() &&
+      std::filesystem::is_directory(game.dataDir, ignored))
+    std::fprintf(stderr, "dominoes: %s; a second game on this folder would not be kept out\n",
+                 error.c_str());
 
   Game run(game);
   if (!options->screenshotPath.empty()) {

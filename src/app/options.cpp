@@ -51,10 +51,13 @@ CLI::Validator Whole(long least, long most, const std::string& what) {
 }
 
 // A path option followed by another option has been given no path: without this the option
-// would be taken as the path (a file named like an option is still given as ./--name).
-CLI::Validator NotAnOption() {
+// would be taken as the path (a file named like an option is still given as ./--name). An
+// empty path (`--data-dir "$UNSET"`) would read as no option at all and play on the
+// person's own save, or drop the file that was asked for.
+CLI::Validator APath() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
+        if (text.empty()) return "expected a path, found an empty one";
         if (text.rfind("--", 0) == 0) return "expected a path, found the option " + text;
         return {};
       },
@@ -183,7 +186,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
                                "show a level (Scenes/Levels/N) in the window to edit: reloads "
                                "as its files change")
                    ->type_name("SCENE")
-                   ->check(NotAnOption());
+                   ->check(APath());
   auto* validate = app->add_option("--validate", o.validateLevels,
                                    "check the levels (numbers or Scenes/Levels/N; default every "
                                    "one) and exit, 1 when one fails")
@@ -191,7 +194,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
                        ->type_name("[LEVEL...]");
 
   for (CLI::Option* path : {dataDir, dump, touches, record, settings, assets, screenshot})
-    path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(NotAnOption());
+    path->type_name(path == dataDir || path == assets ? "DIR" : "FILE")->check(APath());
 
   frames->excludes(seconds);
   profile->needs(headless);
@@ -259,13 +262,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   // Given alone, the option leaves one empty value behind.
   o.validateLevels.erase(std::remove(o.validateLevels.begin(), o.validateLevels.end(), ""),
                          o.validateLevels.end());
-  for (const std::string& named : o.validateLevels) {
-    std::string scene;
-    if (!LevelSceneOf(named, &scene, error)) {
-      *error = "--validate: " + *error;
-      return std::nullopt;
+  // A level that is no level is a bad value, as a number out of range is.
+  auto levels = [&](const char* option, const std::vector<std::string>& named) {
+    for (const std::string& text : named) {
+      std::string scene;
+      if (!LevelSceneOf(text, &scene, error)) {
+        *error = std::string(option) + ": " + *error;
+        return false;
+      }
     }
-  }
+    return true;
+  };
+  if (!levels("--validate", o.validateLevels) ||
+      (!o.editScene.empty() && !levels("--edit", {o.editScene})))
+    return std::nullopt;
   if (o.seed && !o.humanBot) {
     *error = "--seed is for --bot human";
     return std::nullopt;

@@ -15,7 +15,8 @@ using namespace Platform;
 
 void OnePointController::Describe(Fields<OnePointController>& f) {
   f.field("animationDirection", &OnePointController::animationDirection)
-      .field("animationDuration", &OnePointController::animationDuration)
+      // The coins are paid when the pop-up has risen: one that never ends never pays.
+      .field("animationDuration", &OnePointController::animationDuration, Range::Between(0, 10))
       .field("easeSettings", &OnePointController::easeSettings)
       .field("text", &OnePointController::text);
 }

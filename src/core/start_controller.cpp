@@ -49,7 +49,7 @@ void StartController::Start() {
 
 Routine StartController::LoadMain() {
   co_await Seconds{1.0f};
-  world().LoadScene("Scenes/Main", LoadSceneMode::Single);
+  world().LoadScene(kMainScene, LoadSceneMode::Single);
 }
 
 void StartController::InitCallback() {

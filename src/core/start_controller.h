@@ -14,6 +14,8 @@ namespace Quillfen::Core {
 class StartController : public Platform::Reflect<StartController> {
  public:
   static constexpr const char* kTypeName = "StartController";
+  // The scene it hands over to.
+  static constexpr const char* kMainScene = "Scenes/Main";
   static void Describe(Platform::Fields<StartController>& f);
 
   Platform::Ref<Platform::Slider> slider;

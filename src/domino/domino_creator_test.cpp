@@ -24,9 +24,14 @@ void DominoCreatorTest::Start() {
   if (!spriteRenderer || !dominoSample) return;
   const AssetDatabase* assets = world().Get<AssetDatabase>();
   if (!assets) return;
+  if (!AssetDatabase::InsideContent(spriteRenderer->sprite)) {
+    world().log().Error(fmt::format("{}: the picture \"{}\" is not a path inside the content",
+                                    assets->root(), spriteRenderer->sprite));
+    return;
+  }
   std::string error;
-  const auto texture =
-      Texture::LoadPng(assets->root() + "/" + spriteRenderer->sprite + ".png", &error);
+  const auto texture = Texture::LoadPng(assets->root() + "/" + spriteRenderer->sprite + ".png",
+                                        &error, kLargestSide);
   if (!texture) {
     world().log().Error(error);
     return;

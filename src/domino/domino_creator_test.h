@@ -23,6 +23,10 @@ class DominoCreatorTest : public Platform::Reflect<DominoCreatorTest> {
   std::vector<Platform::Vec2> points;
   std::vector<Platform::Ref<Platform::GameObject>> dominos;
 
+  // The layout compares each white pixel with the dominoes placed so far: a larger picture
+  // would hold the level's start for minutes.
+  static constexpr int kLargestSide = 1024;
+
   void Start() override;
   // The whole layout from a picture; Start reads the sprite's picture file.
   void Build(const Platform::Texture& texture);

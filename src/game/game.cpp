@@ -57,7 +57,7 @@ void Game::Boot(const GameOptions& options) {
   World& world = *world_;
   world.input().SetScreenSize(options.screenWidth, options.screenHeight);
   assets_ = &world.AddSubsystem<AssetDatabase>(world, types_, options.assetsDir);
-  assets_->SetSceneCheck(LevelModule::CheckLevelScene);
+  assets_->SetSceneCheck(LevelModule::CheckGameScene);
   try {
     assets_->LoadProjectSettings(world.settings());
   } catch (const ContentError& e) {

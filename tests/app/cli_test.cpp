@@ -107,6 +107,12 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
       {"--dump", 2, "--dump: 1 required FILE missing"},
       {"--dump --headless", 2, "--dump: expected a path, found the option --headless"},
       {"--" + longToken, 2, "... (100002 characters)"},
+      // An empty path is no path: a run given one would use the default (the person's own
+      // save, for --data-dir) or leave out the file it was asked for.
+      {"--headless --frames 3 --data-dir ''", 2, "--data-dir: expected a path, found an empty one"},
+      {"--headless --frames 3 --dump '' " + data, 2, "--dump: expected a path, found an empty one"},
+      {"--edit abc", 2, "--edit: expected a level number or a level scene like Scenes/Levels/3"},
+      {"--edit ../../etc/passwd", 2, "--edit: expected a level number or a level scene"},
       // The run cannot do what it was asked to.
       {"--headless --frames 3 --assets " + missing + " " + data, 1,
        "--assets " + missing + ": no such folder"},
@@ -114,6 +120,8 @@ TEST_F(CliTest, EachCommandLineEndsWithItsStatusAndSaysWhy) {
        "--settings " + missing + ".json: cannot read"},
       {"--headless --frames 3 --touches " + missing + ".touches " + data, 1,
        missing + ".touches: cannot be read"},
+      {"--headless --frames 3 --touches " + dir_.path() + " " + data, 1,
+       dir_.path() + ": cannot be read"},
       {"--headless --frames 3 --record " + missing + "/x.touches " + data, 1,
        missing + "/x.touches: cannot be written"},
       {"--frames 3 " + data, 1, "no display to open a window on",

@@ -73,6 +73,15 @@ TEST_F(DataFolderTest, ASecondGameOnTheFolderIsRefusedAndTheFirstKeepsItsProgres
   EXPECT_EQ(after.status, 0) << after.output;
 }
 
+TEST_F(DataFolderTest, AFolderWhoseLockCannotBeMadeStillSavesAndSaysItIsUnguarded) {
+  fs::create_directories(dir_ / "lock");
+  const Outcome run = Dominoes("--headless --frames 120" + Data());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(dir_ / "lock" + ": Is a directory; a second game on this "
+                                                    "folder would not be kept out"));
+  EXPECT_THAT(Printed(), ::testing::Contains(::testing::Pair("level", 0)));
+}
+
 TEST_F(DataFolderTest, PrintingASaveOnlyReadsIt) {
   const Outcome none = Dominoes("--print-save" + Data());
   EXPECT_EQ(none.status, 0) << none.output;

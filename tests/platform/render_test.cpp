@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_director.h"
@@ -20,6 +21,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/sprite_shape.h"
 #include "platform/render/text_mesh.h"
+#include "platform/render/texture.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -204,6 +206,37 @@ TEST_F(RenderTest, ContentNamesEveryPresentationTypeAndItsFields) {
   EXPECT_EQ(go.GetComponent<SpriteRenderer>()->drawMode, SpriteDrawMode::Sliced);
   EXPECT_FLOAT_EQ(go.GetComponent<Outline>()->width, 6);
   EXPECT_TRUE(go.GetComponent<TextMesh>()->faceCamera);
+}
+
+// A picture is measured from its header before it is decoded: one too large is refused
+// with its size, however little of it the file holds.
+TEST(TextureTest, APictureLargerThanAllowedIsRefusedBeforeItIsDecoded) {
+  TempDir dir("dominoes-texture");
+  // A PNG signature and a header chunk for 12000 x 12000 (0x2ee0) pixels, and nothing after it.
+  const std::string header(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x2e\xe0\0\0\x2e\xe0\x08\x06\0\0\0\0\0\0\0", 33);
+  const std::string huge = dir / "huge.png";
+  std::ofstream(huge, std::ios::binary) << header;
+  const std::string shipped = DOMINOES_SOURCE_DIR "/assets/Sprites/Arch.png";
+  const struct {
+    std::string file;
+    int largestSide;
+    std::string error;  // empty: it loads
+  } cases[] = {
+      {shipped, 1024, ""},
+      {shipped, 512, shipped + ": 800x800 pixels; a side may have at most 512"},
+      {huge, 1024, huge + ": 12000x12000 pixels; a side may have at most 1024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + std::to_string(c.largestSide));
+    std::string error;
+    const std::optional<Texture> picture = Texture::LoadPng(c.file, &error, c.largestSide);
+    EXPECT_EQ(error, c.error);
+    ASSERT_EQ(picture.has_value(), c.error.empty());
+    if (picture) {
+      EXPECT_EQ(picture->width(), 800);
+    }
+  }
 }
 
 }  // namespace

@@ -112,6 +112,11 @@ TEST_F(StringsTest, ABadTableIsNamedWithItsPlaceAndLeftOut) {
       {"de", R"({"words": {}})", "Strings/de.json: /strings: expected an object of strings"},
       {"de", R"({"strings": {"bye": "Tsch)", "Strings/de.json: parse error at line 1"},
       {"de", "{\"strings\": {\"bye\": \"\xff\"}}", "Strings/de.json: parse error"},
+      {"de", R"({"strings": {"bye": "Tschüs"}, "size": 1e400})",
+       "Strings/de.json: parse error at line 1, column 45: number overflow parsing '1e400'"},
+      {"Languages", R"(["en", -1e400])",
+       "Strings/Languages.json: parse error at line 1, column 13: number overflow parsing "
+       "'-1e400'"},
       {"Languages", R"(["en", "../../etc"])",
        "Strings/Languages.json: /1: expected a language code of lower-case letters"},
       {"Languages", R"([])", "Strings/Languages.json: /: expected a list of language codes"},

@@ -112,13 +112,17 @@ Scene& AssetDatabase::TemplateScene() {
   return *templateScene_;
 }
 
-void AssetDatabase::CheckPath(const std::string& path, LoadContext* from,
-                              const std::string& at) const {
+bool AssetDatabase::InsideContent(const std::string& path) {
   bool ok = !path.empty() && path[0] != '/' && path.find("..") == std::string::npos;
   for (char c : path)
     ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' ||
                 c == ' ' || c == '.');
-  if (ok) return;
+  return ok;
+}
+
+void AssetDatabase::CheckPath(const std::string& path, LoadContext* from,
+                              const std::string& at) const {
+  if (InsideContent(path)) return;
   const std::string what = "expected an asset path inside assets/, got \"" + path + "\"";
   if (from) from->Fail(at, what);
   throw ContentError(root_ + ": " + what);

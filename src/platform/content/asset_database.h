@@ -55,6 +55,9 @@ class AssetDatabase : public Subsystem {
     return typed;
   }
 
+  // Whether a path names a file inside the content folder: relative, without "..", of plain
+  // characters. Every path content gives is held to it.
+  static bool InsideContent(const std::string& path);
   // Reads and parses one content file; ContentError when it is missing or bad.
   nlohmann::json ReadJson(const std::string& path) const;
   // Objects nest at most this deep below their scene or template root, with

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,7 +54,9 @@ std::optional<TouchScript> TouchScript::Parse(const std::string& text, const std
 
 std::optional<TouchScript> TouchScript::Load(const std::string& path, std::string* error) {
   std::ifstream in(path);
-  if (!in) {
+  std::error_code ignored;
+  // A folder opens as a stream that reads nothing, which would pass for an empty script.
+  if (!in || std::filesystem::is_directory(path, ignored)) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }

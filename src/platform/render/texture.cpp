@@ -3,11 +3,19 @@
 #include <stb_image.h>
 
 #include <memory>
+#include <string>
 
 namespace Platform {
 
-std::optional<Texture> Texture::LoadPng(const std::string& path, std::string* error) {
+std::optional<Texture> Texture::LoadPng(const std::string& path, std::string* error,
+                                        int largestSide) {
   int w = 0, h = 0, channels = 0;
+  if (stbi_info(path.c_str(), &w, &h, &channels) && (w > largestSide || h > largestSide)) {
+    if (error)
+      *error = path + ": " + std::to_string(w) + "x" + std::to_string(h) +
+               " pixels; a side may have at most " + std::to_string(largestSide);
+    return std::nullopt;
+  }
   std::unique_ptr<unsigned char, void (*)(void*)> data(
       stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
   if (!data) {

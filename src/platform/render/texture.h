@@ -12,8 +12,11 @@ namespace Platform {
 // corner, as screen positions are.
 class Texture {
  public:
-  // Null and a message naming the file when it cannot be read.
-  static std::optional<Texture> LoadPng(const std::string& path, std::string* error);
+  // Null and a message naming the file when it cannot be read, or when a side of it is
+  // longer than `largestSide` pixels (told from its header, before it is decoded).
+  static std::optional<Texture> LoadPng(const std::string& path, std::string* error,
+                                        int largestSide = kLargestSide);
+  static constexpr int kLargestSide = 16384;
   static Texture FromPixels(int width, int height, std::vector<Rgba> bottomUpPixels);
 
   int width() const { return width_; }

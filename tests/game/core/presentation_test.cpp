@@ -75,6 +75,29 @@ TEST_F(PresentationTest, ALonePictureDominoKeepsItsRotation) {
   EXPECT_TRUE(tool.dominos.empty());
 }
 
+// The picture is a file of the content: one outside it, or one that cannot be read, is named
+// in the log and lays out nothing.
+TEST_F(PresentationTest, APictureThatCannotBeTakenIsNamedAndLaysOutNothing) {
+  BootToLevel({{"onboardstep", 5}});
+  const struct {
+    std::string sprite;
+    std::string error;
+  } cases[] = {
+      {"../../../etc/passwd",
+       ": the picture \"../../../etc/passwd\" is not a path inside the content"},
+      {"/etc/passwd", ": the picture \"/etc/passwd\" is not a path inside the content"},
+      {"Sprites/Nope", "/Sprites/Nope.png: not a readable picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    DominoCreatorTest& tool = Tool();
+    tool.spriteRenderer->sprite = c.sprite;
+    tool.Start();
+    EXPECT_TRUE(log().Contains(c.error));
+    EXPECT_TRUE(tool.dominos.empty());
+  }
+}
+
 TEST_F(PresentationTest, MarkedObjectsTurnTheirBackOnTheShowingCamera) {
   BootToLevel({{"onboardstep", 5}});
   GameObject& label = world().CreateObject("Label");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_controller.h"
+#include "core/player_settings.h"
 #include "core/save_keys.h"
 #include "game/game_fixture.h"
 #include "guidance/on_boarding_controller.h"
@@ -39,6 +40,9 @@ class SavedProgressTest : public GameFixture {
       return static_cast<int>(Find<Quillfen::ThirdPersonModule::PlayerController>()->speedLevel);
     if (key == SaveKeys::kCapacityLevel)
       return static_cast<int>(Find<Quillfen::StackModule::PlayerStackController>()->capacityLevel);
+    const auto* settings = world().Get<Quillfen::Core::PlayerSettings>();
+    if (key == SaveKeys::kSound) return settings->soundOn() ? 1 : 0;
+    if (key == SaveKeys::kHaptics) return settings->hapticsOn() ? 1 : 0;
     return Find<OnBoardingController>(true)->step;
   }
   std::vector<std::string> Repairs() {
@@ -69,6 +73,10 @@ TEST_F(SavedProgressTest, ValuesOutOfRangeAreRepairedOnceAndTheLevelPlays) {
       {"capacityLevel", INT_MAX, 30},
       {"onboardstep", 99, 5},
       {"onboardstep", -1, 0},
+      {"sound", 7, 1},
+      {"sound", INT_MIN, 0},
+      {"haptics", -1, 0},
+      {"haptics", INT_MAX, 1},
       // The ends of each range are kept as they are.
       {"level", 7, 7},
       {"hardCurrency", INT_MAX, INT_MAX},

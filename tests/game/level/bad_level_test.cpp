@@ -89,6 +89,14 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
   auto erase = [](std::string parent, size_t index) {
     return [parent, index](json& j) { j[P(parent)].erase(index); };
   };
+  // A template without the components of one type on its root.
+  auto without = [](std::string type) {
+    return [type](json& j) {
+      json& list = j["object"]["components"];
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]["type"] == type) list.erase(i--);
+    };
+  };
   const std::string level = "Scenes/Levels/0";
   const Case cases[] = {
       {"slot template without its slot component", "Prefabs/Slot", erase("/object/components", 1),
@@ -99,13 +107,25 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
       {"chain whose domino template is a slot", level,
        set(kChain + "/dominoSample", "Prefabs/Slot"), "", "", level,
        kChain + "/dominoSample: Prefabs/Slot has no DominoController"},
-      {"player without its controller", "Prefabs/Player",
-       [](json& j) {
-         json& list = j["object"]["components"];
-         for (size_t i = 0; i < list.size(); ++i)
-           if (list[i]["type"] == "PlayerController") list.erase(i--);
-       },
-       "", "", level, "/: expected a PlayerController in this level or in a loaded scene"},
+      {"player without its controller", "Prefabs/Player", without("PlayerController"), "", "",
+       level, "/: expected a PlayerController in this level or in a loaded scene"},
+      // Pieces that would load without a word and leave the level unwinnable.
+      {"player without its stick", "Prefabs/Player", without("JoystickController"), "", "", level,
+       "/: the player Player has no JoystickController"},
+      {"player without its body", "Prefabs/Player", without("Rigidbody"), "", "", level,
+       "/: the player Player has no Rigidbody"},
+      {"domino template without its area trigger", "Prefabs/Domino", without("AreaTrigger"), "", "",
+       level, kChain + "/dominoSample: the domino Domino has no AreaTrigger"},
+      {"slot template without its trigger volume", "Prefabs/Slot", without("BoxCollider"), "", "",
+       level, kChain + "/squareSample: the slot Slot has no BoxCollider"},
+      {"domino template without its colliders", "Prefabs/Domino", without("BoxCollider"), "", "",
+       level, kChain + "/dominoSample: the domino Domino has no BoxCollider"},
+      {"pop-up that never pays", "Prefabs/PopUp",
+       set("/object/components/0/animationDuration", 1e38), "", "", "Prefabs/PopUp",
+       "/object/components/0/animationDuration: expected a number from 0 to 10"},
+      // The main scene, which every level needs.
+      {"main scene without its game controller", "Scenes/Main", erase("/objects", 0), "", "",
+       "Scenes/Main", "/: expected a GameController"},
       {"no level controller", level, erase("/objects", 2), "", "", level,
        "/: expected a LevelController"},
       {"no finish trigger", level, erase("/objects", 4), "", "", level,
