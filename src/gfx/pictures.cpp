@@ -13,12 +13,6 @@ using namespace Platform;
 
 namespace {
 
-// A sprite name stays a path below assets/: no way up and out, nothing absolute.
-bool InsideAssets(const std::string& sprite) {
-  return !sprite.empty() && sprite[0] != '/' && sprite.find("..") == std::string::npos &&
-         sprite.find('\\') == std::string::npos && sprite.find(':') == std::string::npos;
-}
-
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
   for (const GameObject* p = go.parent(); p; p = p->parent()) path = p->name() + "/" + path;
@@ -35,7 +29,7 @@ const PictureTexture* Pictures::Find(const std::string& sprite, const GameObject
       (assets ? assets->root() : std::string("assets")) + "/" + sprite + ".png";
   std::string error;
   std::optional<Platform::Texture> pixels;
-  if (!InsideAssets(sprite))
+  if (!AssetDatabase::InsideContent(sprite))
     error = "\"" + sprite + "\": a sprite names a picture below assets/";
   else if (!assets)
     error = file + ": no content to read pictures from";
