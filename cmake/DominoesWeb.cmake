@@ -67,7 +67,7 @@ dominoes_glob(gfx_sources src/gfx)
 list(FILTER gfx_sources EXCLUDE REGEX "/src/gfx/(gl_window|capture)\\.cpp$")
 add_library(dominoes_gfx STATIC ${gfx_sources})
 dominoes_include_only(dominoes_gfx dominoes_gfx src/gfx)
-target_link_libraries(dominoes_gfx PUBLIC dominoes_game PRIVATE web_stb)
+target_link_libraries(dominoes_gfx PUBLIC dominoes_platform PRIVATE web_stb)
 target_compile_definitions(dominoes_gfx PRIVATE
   DOMINOES_FONT_DIR="${web_font_dir}")
 
@@ -85,7 +85,7 @@ add_executable(dominoes_web ${web_sources} ${web_app_sources} ${bot_sources})
 add_dependencies(dominoes_web dominoes_ui_fonts)
 dominoes_include_only(dominoes_web dominoes_web src/app src/web)
 # The page defines stb's functions itself (src/web/stb_libraries.cpp).
-target_link_libraries(dominoes_web PRIVATE dominoes_gfx web_stb)
+target_link_libraries(dominoes_web PRIVATE dominoes_game dominoes_gfx web_stb)
 set_target_properties(dominoes_web PROPERTIES
   OUTPUT_NAME dominoes SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${web_out}")
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")

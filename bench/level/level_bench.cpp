@@ -67,7 +67,7 @@ double PeakRssMb() {
 }
 
 struct Spread {
-  double median = 0, p99 = 0, max = 0;
+  double median = 0, p95 = 0, p99 = 0, max = 0;
 };
 
 Spread Percentiles(std::vector<double> ms) {
@@ -78,6 +78,7 @@ Spread Percentiles(std::vector<double> ms) {
     return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
   };
   s.median = at(0.5);
+  s.p95 = at(0.95);
   s.p99 = at(0.99);
   s.max = ms.back();
   return s;
@@ -354,7 +355,9 @@ int main(int argc, char** argv) {
   PrintLine(layout, count, r);
   if (draw > 0)
     std::printf(
-        "drawn %d frames: cpu ms p50 %.2f p99 %.2f max %.2f; gl wait ms p50 %.2f p99 %.2f\n", draw,
-        r.drawCpu.median, r.drawCpu.p99, r.drawCpu.max, r.drawWait.median, r.drawWait.p99);
+        "drawn %d frames: cpu ms p50 %.2f p95 %.2f p99 %.2f max %.2f; gl wait ms p50 %.2f p95 "
+        "%.2f p99 %.2f\n",
+        draw, r.drawCpu.median, r.drawCpu.p95, r.drawCpu.p99, r.drawCpu.max, r.drawWait.median,
+        r.drawWait.p95, r.drawWait.p99);
   return 0;
 }

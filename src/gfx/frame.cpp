@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gfx/mesh_data.h"
 #include "platform/anim/animator.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
-#include "player/joystick_controller.h"
 
 namespace Quillfen::Gfx {
 
@@ -61,7 +61,8 @@ uint64_t Gaits::Key(const Animator& animator) {
 void Gaits::Update(const World& world) {
   std::map<uint64_t, Gait> next;
   const float dt = world.time().deltaTime;
-  for (Animator* animator : world.FindObjectsOfType<Animator>()) {
+  for (Component* live : world.Live(TypeOf<Animator>())) {
+    const Animator* animator = static_cast<const Animator*>(live);
     const uint64_t key = Key(*animator);
     Gait gait = gaits_.count(key) ? gaits_.at(key) : Gait{};
     AdvanceGait(gait, animator->GetFloat("speed"), dt);
@@ -93,17 +94,13 @@ void FrameBuilder::Build(World& world, const View& view, Frame* frame) {
   order_.clear();
   itemStart_ = 0;
   translucent_.clear();
-  sticks_.clear();
 
-  for (const auto& scene : world.scenes()) {
-    if (scene->hidden() || !scene->live()) continue;
-    if (view.hasCamera)
-      for (const GameObject* root : scene->roots())
-        VisitWorld(*root, Mat4::Identity(), nullptr, false);
+  ForgetMoved(world);
+  if (view.hasCamera) {
+    AddWorld();
+    AddWorldParticles();
   }
-  for (const GameObject* root : UiRootsInOrder(world)) VisitUi(*root, false, false);
-  if (view.hasCamera) AddWorldParticles();
-  AddJoystick();
+  AddUi();
 
   std::stable_sort(order_.begin(), order_.end(),
                    [](const WorldItem& a, const WorldItem& b) { return a.depth > b.depth; });
@@ -122,53 +119,205 @@ void FrameBuilder::EndItem(Vec3 at) {
   itemStart_ = items_.quadCount();
 }
 
-void FrameBuilder::VisitWorld(const GameObject& go, const Mat4& parent, const Outline* outline,
-                              bool inCanvas) {
-  if (!go.activeInHierarchy()) return;
+namespace {
+
+bool IsGuideArrow(const GameObject& go) { return go.name().rfind("GuideArrow", 0) == 0; }
+
+// How far from its centre a box of these half extents under this matrix can reach.
+float Reach(const Mat4& model, Vec3 half) {
+  return Magnitude(Column(model, 0)) * half.x + Magnitude(Column(model, 1)) * half.y +
+         Magnitude(Column(model, 2)) * half.z;
+}
+
+}  // namespace
+
+const Mat4& FrameBuilder::Placed(const GameObject& go) {
+  const Handle h = go.handle();
+  if (h.index < placements_.size()) {
+    const Placement& p = placements_[h.index];
+    if (p.generation == h.generation) return p.model;
+  }
+  // The parent first: placing it may grow the table.
+  const Mat4 model = go.parent() ? Placed(*go.parent()) * LocalMatrix(go.transform())
+                                 : LocalMatrix(go.transform());
+  if (h.index >= placements_.size()) placements_.resize(h.index + 1);
+  placements_[h.index] = {model, h.generation};
+  return placements_[h.index].model;
+}
+
+void FrameBuilder::ForgetMoved(World& world) {
+  world.WatchMoves();
+  world.TakeMoved(moved_);
+  for (const Ref<GameObject>& root : moved_)
+    if (const GameObject* go = root.get())
+      go->Visit(true, [&](const GameObject& below) {
+        if (const uint32_t i = below.handle().index; i < placements_.size())
+          placements_[i].generation = 0;
+        ForgetStanding(below);
+        return true;
+      });
+}
+
+FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) const {
+  Lineage l;
+  for (const GameObject* g = &go; g; g = g->parent()) {
+    if (g->GetComponent<Canvas>()) l.inCanvas = true;
+    if (const Outline* own = g->GetComponent<Outline>(); !l.outline && own && own->enabled())
+      l.outline = own;
+    if (IsGuideArrow(*g) || effects_.PunchScale(*g) != 1) l.animated = true;
+  }
+  return l;
+}
+
+Mat4 FrameBuilder::AnimatedModel(const GameObject& go) const {
   Mat4 local = LocalMatrix(go.transform());
   // Guide arrows hover over their target: a draw-side bob, the objects stay where they are.
-  if (go.name().rfind("GuideArrow", 0) == 0) {
+  if (IsGuideArrow(go)) {
     const float t = static_cast<float>(world_->time().time);
     local = Translation({0, 0.25f * std::sin(t * 3.5f), 0}) * local;
   }
-  Mat4 model = parent * local;
+  Mat4 model = go.parent() ? AnimatedModel(*go.parent()) * local : local;
   if (const float punch = effects_.PunchScale(go); punch != 1)
     model = model * TRS({}, Quat::Identity(), Vec3::One() * punch);
-
-  inCanvas = inCanvas || go.GetComponent<Canvas>() != nullptr;
-  if (const Outline* own = go.GetComponent<Outline>(); own && own->enabled()) outline = own;
-
-  if (!inCanvas) {
-    AddMesh(go, model, outline);
-    if (const Animator* animator = go.GetComponent<Animator>(); animator && animator->enabled())
-      AddFigure(go, model);
-    AddWorldText(go, model);
-    AddSplineBand(go, model);
-  }
-  AddSprites(go, model, inCanvas);
-  for (const GameObject* child : go.children()) VisitWorld(*child, model, outline, inCanvas);
+  return model;
 }
 
-void FrameBuilder::AddMesh(const GameObject& go, const Mat4& model, const Outline* outline) {
-  for (const MeshRenderer* renderer : go.GetComponents<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
-    MeshDraw draw;
-    draw.mesh = renderer->mesh;
-    draw.model = model;
-    draw.color = Rgba{0.8f, 0.8f, 0.8f, 1};
-    if (const Material* material = renderer->MaterialOf(0)) {
-      draw.color = material->color;
-      draw.emission = {material->emissionColor.r, material->emissionColor.g,
-                       material->emissionColor.b};
-      draw.smoothness = material->smoothness;
-    }
-    if (draw.color.a < 0.999f)
-      translucent_.push_back({(frame_->view.view * Column(model, 3)).z, draw});
-    else
-      frame_->opaque.push_back(draw);
-    if (outline) frame_->outlines.push_back({draw.mesh, model, outline->color, outline->width});
-    if (renderer->castShadows) AddShadow(draw.mesh, model);
+bool FrameBuilder::InView(Vec3 centre, float reach) const {
+  // Room for a guide arrow's bob and a punch, which the cached placements leave out.
+  reach = reach * 1.3f + 0.3f;
+  for (const auto& plane : planes_)
+    if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] <
+        -reach * plane[4])
+      return false;
+  return true;
+}
+
+void FrameBuilder::FindPlanes() {
+  // Each side of the view volume from the rows of the view-projection: w + x >= 0 and so on;
+  // the near one as w + z, which holds for either depth range.
+  const Mat4& m = frame_->view.viewProjection;
+  auto row = [&](int r) { return std::array<float, 4>{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+  const auto x = row(0), y = row(1), z = row(2), w = row(3);
+  const std::array<float, 4> sides[6] = {
+      {w[0] + x[0], w[1] + x[1], w[2] + x[2], w[3] + x[3]},
+      {w[0] - x[0], w[1] - x[1], w[2] - x[2], w[3] - x[3]},
+      {w[0] + y[0], w[1] + y[1], w[2] + y[2], w[3] + y[3]},
+      {w[0] - y[0], w[1] - y[1], w[2] - y[2], w[3] - y[3]},
+      {w[0] + z[0], w[1] + z[1], w[2] + z[2], w[3] + z[3]},
+      {w[0] - z[0], w[1] - z[1], w[2] - z[2], w[3] - z[3]},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const auto& p = sides[i];
+    planes_[static_cast<size_t>(i)] = {p[0], p[1], p[2], p[3],
+                                       std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])};
   }
+}
+
+// What the world's live renderers show. Each list of live renderers has a record of where
+// each one stands, kept until it or something above it moves, so what lies outside the view
+// is left out on one look at that record.
+void FrameBuilder::AddWorld() {
+  FindPlanes();
+  Lineage lineage;
+  // The matrix to draw with, or none in a canvas.
+  auto model = [&](const GameObject& go) -> std::optional<Mat4> {
+    lineage = LineageOf(go);
+    if (lineage.inCanvas) return std::nullopt;
+    return lineage.animated ? AnimatedModel(go) : Placed(go);
+  };
+  // A shadow lies on the ground below, as far out as it is high.
+  auto withShadow = [](const Mat4& placed, float reach) {
+    return reach + std::max(0.0f, placed(1, 3)) + 1.0f;
+  };
+  AddLive<MeshRenderer>(
+      ListOf::Meshes,
+      [&](const MeshRenderer& r, const Mat4& placed) {
+        const float reach = Reach(placed, MeshHalfExtents(r.mesh));
+        return r.castShadows ? withShadow(placed, reach) : reach;
+      },
+      [&](const MeshRenderer& r) {
+        if (auto m = model(r.gameObject())) AddMesh(r, *m, lineage.outline);
+      });
+  AddLive<SpriteRenderer>(
+      ListOf::Sprites,
+      [&](const SpriteRenderer& s, const Mat4& placed) {
+        const Vec2 size = SpriteSize(s);
+        return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
+      },
+      [&](const SpriteRenderer& s) {
+        if (auto m = model(s.gameObject())) AddWorldSprite(s, *m);
+      });
+  AddLive<Image>(
+      ListOf::Images,
+      [&](const Image&, const Mat4& placed) {
+        return Reach(placed, {0.5f, 0.5f, 0});
+      },
+      [&](const Image& i) {
+        if (auto m = model(i.gameObject())) AddWorldImage(i, *m);
+      });
+  // Few, and their extent is their content's: not culled.
+  for (Component* live : world_->Live(TypeOf<TextMesh>())) {
+    const TextMesh& text = static_cast<const TextMesh&>(*live);
+    if (auto m = model(text.gameObject())) AddWorldText(text, *m);
+  }
+  for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
+    const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
+    if (auto m = model(band.gameObject())) AddSplineBand(band, *m);
+  }
+  AddLive<Animator>(
+      ListOf::Figures,
+      [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
+      [&](const Animator& a) {
+        if (auto m = model(a.gameObject())) AddFigure(a, *m);
+      });
+}
+
+template <class T, class ReachOf, class Add>
+void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
+  const std::vector<Component*>& live = world_->Live(TypeOf<T>());
+  std::vector<Standing>& standing = standing_[static_cast<size_t>(list)];
+  standing.resize(live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    Standing& s = standing[i];
+    const T& component = static_cast<const T&>(*live[i]);
+    if (s.component != live[i]) {
+      const Mat4& placed = Placed(component.gameObject());
+      s = {live[i], Column(placed, 3), reachOf(component, placed)};
+    }
+    if (InView(s.centre, s.reach)) add(component);
+  }
+}
+
+void FrameBuilder::ForgetStanding(const GameObject& go) {
+  static const TypeInfo* const kTypes[] = {&TypeOf<MeshRenderer>(), &TypeOf<SpriteRenderer>(),
+                                           &TypeOf<Image>(), &TypeOf<Animator>()};
+  for (const auto& c : go.components()) {
+    const int at = c->liveIndex();
+    if (at < 0) continue;
+    for (size_t list = 0; list < std::size(kTypes); ++list)
+      if (&c->Type() == kTypes[list] && static_cast<size_t>(at) < standing_[list].size())
+        standing_[list][static_cast<size_t>(at)].component = nullptr;
+  }
+}
+
+void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& model,
+                           const Outline* outline) {
+  MeshDraw draw;
+  draw.mesh = renderer.mesh;
+  draw.model = model;
+  draw.color = Rgba{0.8f, 0.8f, 0.8f, 1};
+  if (const Material* material = renderer.MaterialOf(0)) {
+    draw.color = material->color;
+    draw.emission = {material->emissionColor.r, material->emissionColor.g,
+                     material->emissionColor.b};
+    draw.smoothness = material->smoothness;
+  }
+  if (draw.color.a < 0.999f)
+    translucent_.push_back({(frame_->view.view * Column(model, 3)).z, draw});
+  else
+    frame_->opaque.push_back(draw);
+  if (outline) frame_->outlines.push_back({draw.mesh, model, outline->color, outline->width});
+  if (renderer.castShadows) AddShadow(draw.mesh, model);
 }
 
 void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
@@ -201,8 +350,7 @@ void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
                       Shape::Blob, soft);
 }
 
-void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
-  const Animator& animator = *go.GetComponent<Animator>();
+void FrameBuilder::AddFigure(const Animator& animator, const Mat4& model) {
   for (const FigurePart& part : PoseFigure(model, animator, gaits_.Of(animator), look_))
     frame_->opaque.push_back({part.mesh, part.model, part.color, {}, 0.3f});
   const Vec3 feet = Column(model, 3);
@@ -211,32 +359,53 @@ void FrameBuilder::AddFigure(const GameObject& go, const Mat4& model) {
                       Rgba{0, 0, 0, 0.5f}, Shape::Blob, 0.32f);
 }
 
-void FrameBuilder::AddSprites(const GameObject& go, const Mat4& model, bool inCanvas) {
-  const Vec3 centre = Column(model, 3);
-  const Vec3 x = Column(model, 0), y = Column(model, 1);
-  if (const SpriteRenderer* sprite = go.GetComponent<SpriteRenderer>();
-      sprite && sprite->enabled() && !inCanvas) {
-    // Sprites are drawn in code and have no pixel size of their own, so every sprite takes
-    // the size its renderer asks for.
-    const Vec2 size = sprite->size;
-    const Vec3 ax = x * (0.5f * size.x * (sprite->flipX ? -1.0f : 1.0f));
-    const Vec3 ay = y * (0.5f * size.y * (sprite->flipY ? -1.0f : 1.0f));
-    items_.Add(centre, ax, ay, {Magnitude(ax), Magnitude(ay)}, sprite->color,
-               ShapeForSprite(sprite->sprite));
-    EndItem(centre);
-  }
-  // An image outside any canvas (the dwell rings) is a flat unit quad in the world.
-  if (const Image* image = go.GetComponent<Image>(); image && image->enabled() && !inCanvas) {
-    const Vec3 ax = x * 0.5f, ay = y * 0.5f;
-    items_.Add(centre, ax, ay, {Magnitude(ax), Magnitude(ay)}, image->color,
-               ShapeForSprite(image->sprite), 0, FillOf(*image));
-    EndItem(centre);
-  }
+Vec2 FrameBuilder::SpriteSize(const SpriteRenderer& sprite) {
+  // Shapes drawn in code have no pixel size of their own and take the size the renderer asks
+  // for; a picture drawn Simple is its pixel size at pixelsPerUnit.
+  if (const PictureTexture* picture = PictureOf(sprite.gameObject(), sprite.sprite);
+      picture && sprite.drawMode == SpriteDrawMode::Simple && sprite.pixelsPerUnit > 0)
+    return Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)} /
+           sprite.pixelsPerUnit;
+  return sprite.size;
 }
 
-void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
-  const TextMesh* text = go.GetComponent<TextMesh>();
-  if (!text || !text->enabled() || text->text.empty()) return;
+void FrameBuilder::AddWorldSprite(const SpriteRenderer& sprite, const Mat4& model) {
+  const Vec3 centre = Column(model, 3);
+  const Vec2 size = SpriteSize(sprite);
+  const Vec3 ax = Column(model, 0) * (0.5f * size.x * (sprite.flipX ? -1.0f : 1.0f));
+  const Vec3 ay = Column(model, 1) * (0.5f * size.y * (sprite.flipY ? -1.0f : 1.0f));
+  AddSprite(items_, sprite.gameObject(), sprite.sprite, centre, ax, ay,
+            {Magnitude(ax), Magnitude(ay)}, sprite.color);
+  EndItem(centre);
+}
+
+// An image outside any canvas (the dwell rings) is a flat unit quad in the world.
+void FrameBuilder::AddWorldImage(const Image& image, const Mat4& model) {
+  const Vec3 centre = Column(model, 3);
+  const Vec3 ax = Column(model, 0) * 0.5f, ay = Column(model, 1) * 0.5f;
+  AddSprite(items_, image.gameObject(), image.sprite, centre, ax, ay,
+            {Magnitude(ax), Magnitude(ay)}, image.color, 0, FillOf(image));
+  EndItem(centre);
+}
+
+const PictureTexture* FrameBuilder::PictureOf(const GameObject& go, const std::string& sprite) {
+  return ShapeForSprite(sprite) == Shape::Picture ? pictures_.Find(sprite, go) : nullptr;
+}
+
+void FrameBuilder::AddSprite(QuadBatch& batch, const GameObject& go, const std::string& sprite,
+                             Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, Rgba color,
+                             float radius, Fill fill) {
+  const Shape shape = ShapeForSprite(sprite);
+  if (shape != Shape::Picture)
+    return batch.Add(centre, axisX, axisY, half, color, shape, radius, fill);
+  if (const PictureTexture* picture = PictureOf(go, sprite))
+    return batch.AddPicture(centre, axisX, axisY, half, color, picture->id, fill);
+  batch.Add(centre, axisX, axisY, half, color, Shape::Plain, radius, fill);
+}
+
+void FrameBuilder::AddWorldText(const TextMesh& label, const Mat4& model) {
+  const TextMesh* text = &label;
+  if (text->text.empty()) return;
   const Vec3 origin = Column(model, 3);
   Vec3 unitX = Column(model, 0), unitY = Column(model, 1);
   if (text->faceCamera) {
@@ -253,10 +422,10 @@ void FrameBuilder::AddWorldText(const GameObject& go, const Mat4& model) {
   EndItem(origin);
 }
 
-void FrameBuilder::AddSplineBand(const GameObject& go, const Mat4& model) {
-  const SpriteShapeRenderer* band = go.GetComponent<SpriteShapeRenderer>();
-  const SpriteShape* shape = go.GetComponent<SpriteShape>();
-  if (!band || !band->enabled() || !shape || shape->pointCount() < 2) return;
+void FrameBuilder::AddSplineBand(const SpriteShapeRenderer& renderer, const Mat4& model) {
+  const SpriteShapeRenderer* band = &renderer;
+  const SpriteShape* shape = renderer.gameObject().GetComponent<SpriteShape>();
+  if (!shape || shape->pointCount() < 2) return;
   const int n = shape->pointCount();
   const int segments = shape->closed ? n : n - 1;
   const Vec3 normal = Normalized(Column(model, 2));
@@ -295,16 +464,44 @@ void FrameBuilder::AddWorldParticles() {
 
 // ---------------------------------------------------------------- screen
 
-void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas, bool hidden) {
+// The live canvases at the top of their trees, each drawn whole, in the order the UI stacks
+// their roots and in hierarchy order under one root.
+void FrameBuilder::AddUi() {
+  const std::vector<GameObject*> roots = UiRootsInOrder(*world_);
+  struct Drawn {
+    std::vector<int> order;  // the root's place, then the sibling indices down to the canvas
+    const GameObject* canvas;
+  };
+  std::vector<Drawn> drawn;
+  for (Component* live : world_->Live(TypeOf<Canvas>())) {
+    const GameObject& go = live->gameObject();
+    bool nested = false;
+    std::vector<int> order;
+    const GameObject* root = &go;
+    for (; root->parent(); root = root->parent()) {
+      nested = nested || root->parent()->GetComponent<Canvas>() != nullptr;
+      order.push_back(root->siblingIndex());
+    }
+    if (nested) continue;  // drawn with the canvas above it, or hidden by it
+    const auto at = std::find(roots.begin(), roots.end(), root);
+    if (at == roots.end()) continue;
+    order.push_back(static_cast<int>(at - roots.begin()));
+    std::reverse(order.begin(), order.end());
+    drawn.push_back({std::move(order), &go});
+  }
+  std::sort(drawn.begin(), drawn.end(),
+            [](const Drawn& a, const Drawn& b) { return a.order < b.order; });
+  for (const Drawn& d : drawn) VisitUi(*d.canvas, false);
+}
+
+void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas) {
   if (!go.activeInHierarchy()) return;
-  for (const auto* stick : go.GetComponents<JoystickModule::JoystickController>())
-    sticks_.push_back(stick);
-  // Nothing under a disabled canvas shows; the walk goes on for the sticks.
+  // Nothing under a disabled canvas shows.
   if (const Canvas* canvas = go.GetComponent<Canvas>()) {
-    hidden = hidden || !canvas->enabled();
+    if (!canvas->enabled()) return;
     inCanvas = true;
   }
-  if (inCanvas && !hidden) {
+  if (inCanvas) {
     if (const Image* image = go.GetComponent<Image>(); image && image->enabled()) {
       const Rect r = ScreenRectOf(go);
       if (r.width > 0 && r.height > 0) {
@@ -315,13 +512,13 @@ void FrameBuilder::VisitUi(const GameObject& go, bool inCanvas, bool hidden) {
         const Rect local = LocalRectOf(go);
         const float scale = local.height > 0 ? r.height / local.height : 1;
         const Vec2 half{r.width / 2, r.height / 2};
-        frame_->screen.Add(static_cast<Vec3>(r.Center()), {half.x, 0, 0}, {0, half.y, 0}, half,
-                           color, ShapeForSprite(image->sprite), 36 * scale, FillOf(*image));
+        AddSprite(frame_->screen, go, image->sprite, static_cast<Vec3>(r.Center()), {half.x, 0, 0},
+                  {0, half.y, 0}, half, color, 36 * scale, FillOf(*image));
       }
     }
     AddUiText(go);
   }
-  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas, hidden);
+  for (const GameObject* child : go.children()) VisitUi(*child, inCanvas);
 }
 
 void FrameBuilder::AddUiText(const GameObject& go) {
@@ -333,30 +530,6 @@ void FrameBuilder::AddUiText(const GameObject& go) {
   for (const GlyphQuad& g : font_.Layout(
            text->text, text->bold, static_cast<float>(text->fontSize) * scale, r, text->alignment))
     frame_->screen.AddGlyph({}, {1, 0, 0}, {0, 1, 0}, g, text->color, g.fauxBold ? kFauxBold : 0);
-}
-
-// The floating stick where the finger came down, its knob under the finger as far as the
-// rim; the stick's base is as wide as the joystick's reach.
-void FrameBuilder::AddJoystick() {
-  using JoystickModule::JoystickController;
-  for (const JoystickController* stick : sticks_) {
-    if (!stick->isActiveAndEnabled() || stick->touches.empty()) continue;
-    const JoystickController::InputTouch& held = stick->touches.front();
-    const Vec3 anchor = held.firstInputPos;
-    Vec3 finger = anchor;
-    for (const Touch& touch : world_->input().touches())
-      if (touch.fingerId == held.touchId) finger = {touch.position.x, touch.position.y, 0};
-    const float reach = stick->jostickBigSize * 0.5f;
-    Vec3 offset = finger - anchor;
-    if (Magnitude(offset) > reach) offset = Normalized(offset) * reach;
-    const float base = reach, knob = stick->jostickSmallSize * 0.5f;
-    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{0, 0, 0, 0.18f},
-                       Shape::Rounded, base);
-    frame_->screen.Add(anchor, {base, 0, 0}, {0, base, 0}, {base, base}, Rgba{1, 1, 1, 0.6f},
-                       ShapeForSprite(stick->joystickBig));
-    frame_->screen.Add(anchor + offset, {knob, 0, 0}, {0, knob, 0}, {knob, knob},
-                       Rgba{1, 1, 1, 0.85f}, ShapeForSprite(stick->joystickSmall), knob);
-  }
 }
 
 void FrameBuilder::AddScreenEffects() {

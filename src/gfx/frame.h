@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "gfx/effects.h"
 #include "gfx/figure.h"
 #include "gfx/font.h"
+#include "gfx/pictures.h"
 #include "gfx/quad_batch.h"
 #include "gfx/view.h"
 #include "platform/math/mat4.h"
@@ -14,12 +16,12 @@
 #include "platform/scene/world.h"
 
 namespace Platform {
+class Image;
 class Outline;
-}
-
-namespace Quillfen::JoystickModule {
-class JoystickController;
-}
+class SpriteRenderer;
+class SpriteShapeRenderer;
+class TextMesh;
+}  // namespace Platform
 
 namespace Quillfen::Gfx {
 
@@ -63,11 +65,13 @@ class Gaits {
 };
 
 // Reads the world into a Frame. The figure's colours come from the content's player
-// materials when it has them.
+// materials when it has them. It keeps world matrices from frame to frame and learns what
+// moved from the world (World::TakeMoved), so one world is drawn by one builder.
 class FrameBuilder {
  public:
-  FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, FigureLook look)
-      : font_(font), effects_(effects), gaits_(gaits), look_(look) {}
+  FrameBuilder(const Font& font, const Effects& effects, const Gaits& gaits, Pictures& pictures,
+               FigureLook look)
+      : font_(font), effects_(effects), gaits_(gaits), pictures_(pictures), look_(look) {}
 
   void Build(Platform::World& world, const View& view, Frame* frame);
 
@@ -77,25 +81,67 @@ class FrameBuilder {
     size_t first, count;
   };
 
-  void VisitWorld(const Platform::GameObject& go, const Platform::Mat4& parent,
-                  const Platform::Outline* outline, bool inCanvas);
-  void AddMesh(const Platform::GameObject& go, const Platform::Mat4& model,
+  // What an object takes from itself and the objects above it.
+  struct Lineage {
+    bool inCanvas = false;
+    const Platform::Outline* outline = nullptr;  // the nearest enabled one
+    bool animated = false;                       // a guide arrow's bob or a punch moves it
+  };
+  // A world matrix as the transforms give it, kept from frame to frame and worked out again
+  // only once the object or one above it was moved or given another parent.
+  struct Placement {
+    Platform::Mat4 model;
+    uint32_t generation = 0;  // of the object's handle; 0: none kept
+  };
+
+  const Platform::Mat4& Placed(const Platform::GameObject& go);
+  // The placements of what the world reports moved since the last frame, and all below it.
+  void ForgetMoved(Platform::World& world);
+  Lineage LineageOf(const Platform::GameObject& go) const;
+  // The world matrix with the draw-side bob and punches.
+  Platform::Mat4 AnimatedModel(const Platform::GameObject& go) const;
+  void FindPlanes();
+  bool InView(Platform::Vec3 centre, float reach) const;
+  void AddWorld();
+  // Where a live renderer stood when it was last looked at, for the view test.
+  struct Standing {
+    const Platform::Component* component = nullptr;  // none: to be looked at again
+    Platform::Vec3 centre;
+    float reach = 0;
+  };
+  // The lists of live renderers that keep records, in the order of standing_.
+  enum class ListOf { Meshes, Sprites, Images, Figures };
+  // Every live T whose record says it may be in view goes to `add`; a record is made again,
+  // with `reachOf`, when its renderer or what lies above it moved or the list changed.
+  template <class T, class ReachOf, class Add>
+  void AddLive(ListOf list, ReachOf reachOf, Add add);
+  void ForgetStanding(const Platform::GameObject& go);
+  void AddUi();
+  void AddMesh(const Platform::MeshRenderer& mesh, const Platform::Mat4& model,
                const Platform::Outline* outline);
   void AddShadow(Platform::MeshKind mesh, const Platform::Mat4& model);
-  void AddFigure(const Platform::GameObject& go, const Platform::Mat4& model);
-  void AddSprites(const Platform::GameObject& go, const Platform::Mat4& model, bool inCanvas);
-  void AddWorldText(const Platform::GameObject& go, const Platform::Mat4& model);
-  void AddSplineBand(const Platform::GameObject& go, const Platform::Mat4& model);
+  void AddFigure(const Platform::Animator& animator, const Platform::Mat4& model);
+  Platform::Vec2 SpriteSize(const Platform::SpriteRenderer& sprite);
+  void AddWorldSprite(const Platform::SpriteRenderer& sprite, const Platform::Mat4& model);
+  void AddWorldImage(const Platform::Image& image, const Platform::Mat4& model);
+  // A sprite's quad: a shape drawn in code, or the picture file it names (plain when that
+  // cannot be read).
+  void AddSprite(QuadBatch& batch, const Platform::GameObject& go, const std::string& sprite,
+                 Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
+                 Platform::Vec2 half, Platform::Rgba color, float radius = 0, Fill fill = {});
+  const PictureTexture* PictureOf(const Platform::GameObject& go, const std::string& sprite);
+  void AddWorldText(const Platform::TextMesh& text, const Platform::Mat4& model);
+  void AddSplineBand(const Platform::SpriteShapeRenderer& band, const Platform::Mat4& model);
   void AddWorldParticles();
   void EndItem(Platform::Vec3 at);
-  void VisitUi(const Platform::GameObject& go, bool inCanvas, bool hidden);
+  void VisitUi(const Platform::GameObject& go, bool inCanvas);
   void AddUiText(const Platform::GameObject& go);
-  void AddJoystick();
   void AddScreenEffects();
 
   const Font& font_;
   const Effects& effects_;
   const Gaits& gaits_;
+  Pictures& pictures_;
   FigureLook look_;
 
   // Valid during Build.
@@ -105,8 +151,11 @@ class FrameBuilder {
   std::vector<WorldItem> order_;
   size_t itemStart_ = 0;
   std::vector<std::pair<float, MeshDraw>> translucent_;
-  // Met on the walk through the world, so that nothing searches the scenes a second time.
-  std::vector<const JoystickModule::JoystickController*> sticks_;
+  // Kept between frames.
+  std::vector<Placement> placements_;              // by the object's handle index
+  std::array<std::vector<Standing>, 4> standing_;  // by ListOf, parallel to World::Live
+  std::vector<Platform::Ref<Platform::GameObject>> moved_;
+  std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
 };
 
 }  // namespace Quillfen::Gfx

@@ -28,6 +28,7 @@ Shape ShapeForSprite(std::string_view sprite) {
       {"Rounded", Shape::Rounded},
       {"Coin", Shape::Coin},
       {"Ring", Shape::Ring},
+      {"Disc", Shape::Disc},
       {"Hand", Shape::Hand},
       {"SlotMarker", Shape::SlotMarker},
       {"AreaPad", Shape::AreaPad},
@@ -40,7 +41,7 @@ Shape ShapeForSprite(std::string_view sprite) {
   };
   for (const Named& n : kNames)
     if (n.name == sprite) return n.shape;
-  return Shape::Plain;
+  return sprite.empty() ? Shape::Plain : Shape::Picture;
 }
 
 void QuadBatch::Add(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, Rgba color, Shape shape,
@@ -55,6 +56,13 @@ void QuadBatch::Add(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, Rgba color, 
       Vertex(centre + axisX + axisY, {half.x, half.y}, half, color, s, radius, f, fill.amount));
   vertices_.push_back(
       Vertex(centre - axisX + axisY, {-half.x, half.y}, half, color, s, radius, f, fill.amount));
+  pictures_.push_back(0);
+}
+
+void QuadBatch::AddPicture(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec2 half, Rgba color,
+                           uint32_t picture, Fill fill) {
+  Add(centre, axisX, axisY, half, color, Shape::Picture, 0, fill);
+  pictures_.back() = picture;
 }
 
 void QuadBatch::AddGlyph(Vec3 origin, Vec3 unitX, Vec3 unitY, const GlyphQuad& g, Rgba color,
@@ -70,11 +78,14 @@ void QuadBatch::AddGlyph(Vec3 origin, Vec3 unitX, Vec3 unitY, const GlyphQuad& g
       Vertex(at(g.max.x, g.max.y), {g.uvMax.x, g.uvMax.y}, none, color, s, boldness, 0, 1));
   vertices_.push_back(
       Vertex(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, none, color, s, boldness, 0, 1));
+  pictures_.push_back(0);
 }
 
 void QuadBatch::Append(const QuadBatch& other, size_t first, size_t count) {
   vertices_.insert(vertices_.end(), other.vertices_.begin() + static_cast<long>(first * 4),
                    other.vertices_.begin() + static_cast<long>((first + count) * 4));
+  pictures_.insert(pictures_.end(), other.pictures_.begin() + static_cast<long>(first),
+                   other.pictures_.begin() + static_cast<long>(first + count));
 }
 
 }  // namespace Quillfen::Gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,12 @@ enum class Shape {
   SymbolTriangle = 14,
   SymbolSquare = 15,
   SymbolStar = 16,
+  Disc = 17,     // a round disc filling its quad's shorter side
+  Picture = 18,  // a picture file's texture over the quad, tinted
 };
 
-// The picture a sprite name stands for; every sprite is drawn in code. An unknown or empty
-// name is a plain rectangle.
+// The shape a sprite name stands for; an empty name is a plain rectangle, and any other name
+// that is not one of the shapes drawn in code names a picture file (Shape::Picture).
 Shape ShapeForSprite(std::string_view sprite);
 
 // How much of a quad shows: method 0 none, 1 horizontal, 2 vertical, 3 radial (clockwise),
@@ -54,15 +57,20 @@ struct QuadVertex {
 // Quads for the flat-shape shader, in the order they are to be drawn.
 class QuadBatch {
  public:
-  void Clear() { vertices_.clear(); }
+  void Clear() { vertices_.clear(), pictures_.clear(); }
   bool empty() const { return vertices_.empty(); }
   size_t quadCount() const { return vertices_.size() / 4; }
   const std::vector<QuadVertex>& vertices() const { return vertices_; }
+  // The picture of each quad (Pictures' id), 0 for a shape drawn in code.
+  const std::vector<uint32_t>& pictures() const { return pictures_; }
 
   // The quad centre ± axisX ± axisY in the pass's space; `half` is its half size in the
   // shape's own units (in which `radius` is given too).
   void Add(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY, Platform::Vec2 half,
            Platform::Rgba color, Shape shape, float radius = 0, Fill fill = {});
+  // The same with a picture's texture, by its id.
+  void AddPicture(Platform::Vec3 centre, Platform::Vec3 axisX, Platform::Vec3 axisY,
+                  Platform::Vec2 half, Platform::Rgba color, uint32_t picture, Fill fill = {});
   // A glyph laid out in the plane through origin spanned by unitX and unitY.
   void AddGlyph(Platform::Vec3 origin, Platform::Vec3 unitX, Platform::Vec3 unitY,
                 const GlyphQuad& glyph, Platform::Rgba color, float boldness);
@@ -71,6 +79,7 @@ class QuadBatch {
 
  private:
   std::vector<QuadVertex> vertices_;
+  std::vector<uint32_t> pictures_;
 };
 
 }  // namespace Quillfen::Gfx

@@ -24,6 +24,32 @@ struct MeshInstance {
 };
 constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
 constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
+// An outline's shell as the outline shader takes it, one per instance, in the same locations:
+// the model matrix's columns, the colour, the width (in the first of four).
+struct OutlineInstance {
+  float model[16];
+  float color[4];
+  float width[4];
+};
+
+// Points the per-instance locations at the instances of one run, from `first` on, in the
+// buffer bound to GL_ARRAY_BUFFER: the matrix, then what each shader takes at the two vec4
+// locations. The outline shader has no normal matrix; its locations read the model's columns,
+// which stay inside every instance.
+template <class Instance>
+void PointInstances(size_t first, size_t normal, size_t color, size_t extra) {
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = first * sizeof(Instance);
+  auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kInstanceFirst + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(kInstanceFirst + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(normal + c * 3 * sizeof(float)));
+  glVertexAttribPointer(kInstanceFirst + 7, 4, GL_FLOAT, GL_FALSE, stride, at(color));
+  glVertexAttribPointer(kInstanceFirst + 8, 4, GL_FLOAT, GL_FALSE, stride, at(extra));
+}
 
 // The sun: high, from behind the default camera's left shoulder.
 const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
@@ -69,8 +95,8 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, const RendererOptions& 
 }
 
 Renderer::Renderer(World& world, Font font, const RendererOptions& options)
-    : world_(world), font_(std::move(font)), options_(options), effects_(world) {
-  builder_.emplace(font_, effects_, gaits_, LookFromContent(world));
+    : world_(world), font_(std::move(font)), options_(options), effects_(world), pictures_(world) {
+  builder_.emplace(font_, effects_, gaits_, pictures_, LookFromContent(world));
 }
 
 Renderer::~Renderer() = default;
@@ -131,6 +157,7 @@ bool Renderer::Init(std::string* error) {
     stream.quadVao = GlVertexArray::Create();
     stream.quads = GlBuffer::Create();
     stream.instances = GlBuffer::Create();
+    stream.outlines = GlBuffer::Create();
     glBindVertexArray(stream.quadVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, stream.quads.get());
     for (const auto& a : attributes) {
@@ -314,25 +341,14 @@ void Renderer::DrawMeshes(size_t first, size_t count, const View& view) {
   glUniform3f(lit_->Uniform("u_toLight"), kToLight.x, kToLight.y, kToLight.z);
   glUniform3f(lit_->Uniform("u_eye"), view.eye.x, view.eye.y, view.eye.z);
   glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
-  const GLsizei stride = sizeof(MeshInstance);
   for (size_t run = first; run < first + count;) {
     const MeshKind kind = meshDraws_[run].mesh;
     size_t end = run + 1;
     while (end < first + count && meshDraws_[end].mesh == kind) ++end;
     const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
     glBindVertexArray(mesh.vao.get());
-    const size_t base = run * sizeof(MeshInstance);
-    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(kInstanceFirst + c, 4, GL_FLOAT, GL_FALSE, stride,
-                            at(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttribPointer(kInstanceFirst + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                            at(offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
-    glVertexAttribPointer(kInstanceFirst + 7, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(MeshInstance, color)));
-    glVertexAttribPointer(kInstanceFirst + 8, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(MeshInstance, emissionSmoothness)));
+    PointInstances<MeshInstance>(run, offsetof(MeshInstance, normal), offsetof(MeshInstance, color),
+                                 offsetof(MeshInstance, emissionSmoothness));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(end - run));
     run = end;
@@ -344,19 +360,39 @@ void Renderer::DrawOutlines(const Frame& frame) {
   // The shell's back faces show only where they stick out past the mesh's silhouette.
   glCullFace(GL_FRONT);
   outline_->Use();
-  const GLint model = outline_->Uniform("u_model"), color = outline_->Uniform("u_color");
-  const GLint width = outline_->Uniform("u_width");
   glUniformMatrix4fv(outline_->Uniform("u_viewProjection"), 1, GL_FALSE,
                      frame.view.viewProjection.m);
   glUniform2f(outline_->Uniform("u_viewport"), static_cast<float>(frame.view.width),
               static_cast<float>(frame.view.height));
-  for (const OutlineDraw& d : frame.outlines) {
-    const GpuMesh& mesh = meshes_[static_cast<size_t>(d.mesh)];
+  // Each shape's shells in one call.
+  outlineDraws_ = frame.outlines;
+  std::stable_sort(outlineDraws_.begin(), outlineDraws_.end(),
+                   [](const OutlineDraw& a, const OutlineDraw& b) { return a.mesh < b.mesh; });
+  std::vector<OutlineInstance> instances;
+  instances.reserve(outlineDraws_.size());
+  for (const OutlineDraw& d : outlineDraws_) {
+    OutlineInstance& i = instances.emplace_back();
+    std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
+    const float color[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
+    std::copy(std::begin(color), std::end(color), i.color);
+    const float width[4] = {d.width, 0, 0, 0};
+    std::copy(std::begin(width), std::end(width), i.width);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].outlines.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(OutlineInstance)),
+               instances.data(), GL_STREAM_DRAW);
+  for (size_t run = 0; run < outlineDraws_.size();) {
+    const MeshKind kind = outlineDraws_[run].mesh;
+    size_t end = run + 1;
+    while (end < outlineDraws_.size() && outlineDraws_[end].mesh == kind) ++end;
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
     glBindVertexArray(mesh.vao.get());
-    glUniformMatrix4fv(model, 1, GL_FALSE, d.model.m);
-    glUniform4f(color, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform1f(width, d.width);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    PointInstances<OutlineInstance>(run, offsetof(OutlineInstance, model),
+                                    offsetof(OutlineInstance, color),
+                                    offsetof(OutlineInstance, width));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(end - run));
+    run = end;
   }
   glCullFace(GL_BACK);
 }
@@ -392,9 +428,20 @@ void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glUniform1i(shape_->Uniform("u_font"), 0);
+  glUniform1i(shape_->Uniform("u_picture"), 1);
   glUniform1i(shape_->Uniform("u_applyShadow"), applyShadow);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+  // One call for each run of quads that shows one picture, or none.
+  const std::vector<uint32_t>& pictures = quads_.pictures();
+  glActiveTexture(GL_TEXTURE1);
+  for (size_t run = first; run < first + count;) {
+    size_t end = run + 1;
+    while (end < first + count && pictures[end] == pictures[run]) ++end;
+    if (pictures[run] != 0) glBindTexture(GL_TEXTURE_2D, pictures_.Texture(pictures[run]));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - run) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run * 6 * sizeof(uint32_t)));
+    run = end;
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace Quillfen::Gfx

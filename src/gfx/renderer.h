@@ -10,6 +10,7 @@
 #include "gfx/font.h"
 #include "gfx/frame.h"
 #include "gfx/gl_object.h"
+#include "gfx/pictures.h"
 #include "gfx/shader.h"
 #include "gfx/view.h"
 #include "platform/scene/world.h"
@@ -80,6 +81,7 @@ class Renderer {
   RendererOptions options_;
   Effects effects_;
   Gaits gaits_;
+  Pictures pictures_;
   Frame frame_;
   std::optional<FrameBuilder> builder_;
 
@@ -91,10 +93,12 @@ class Renderer {
     GlVertexArray quadVao;
     GlBuffer quads;
     GlBuffer instances;
+    GlBuffer outlines;
   };
   std::array<Stream, 3> streams_;
   size_t stream_ = 0;
-  std::vector<MeshDraw> meshDraws_;  // this frame's opaque meshes by shape, then translucent
+  std::vector<MeshDraw> meshDraws_;        // this frame's opaque meshes by shape, then translucent
+  std::vector<OutlineDraw> outlineDraws_;  // this frame's outlines by shape
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;

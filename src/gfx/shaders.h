@@ -47,28 +47,32 @@ void main() { o_color = v_color; }
 
 // The shell behind a mesh that shows as its outline: the mesh again, drawn from its back
 // faces, each vertex pushed out along its outline direction by a width in target pixels.
+// One instance per outlined mesh: its placement, colour and width (in the first of four).
 inline constexpr std::string_view kOutlineVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 2) in vec3 a_outline;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
+layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_width;
 uniform mat4 u_viewProjection;
 uniform vec2 u_viewport;
-uniform float u_width;
+flat out vec4 v_color;
 void main() {
-  vec4 clip = u_viewProjection * (u_model * vec4(a_position, 1.0));
-  vec4 clipDir = u_viewProjection * vec4(mat3(u_model) * a_outline, 0.0);
+  vec4 clip = u_viewProjection * (a_model * vec4(a_position, 1.0));
+  vec4 clipDir = u_viewProjection * vec4(mat3(a_model) * a_outline, 0.0);
   // How the direction moves the projected point, then a fixed length on the screen.
   vec2 screenDir = (clipDir.xy * clip.w - clip.xy * clipDir.w) * u_viewport;
   float len = length(screenDir);
-  if (len > 1e-6) clip.xy += screenDir / len * (2.0 * u_width / u_viewport) * clip.w;
+  if (len > 1e-6) clip.xy += screenDir / len * (2.0 * a_width.x / u_viewport) * clip.w;
+  v_color = a_color;
   gl_Position = clip;
 }
 )";
 
 inline constexpr std::string_view kOutlineFragment = R"(
-uniform vec4 u_color;
+flat in vec4 v_color;
 out vec4 o_color;
-void main() { o_color = u_color; }
+void main() { o_color = v_color; }
 )";
 
 // Every flat thing: sprites, UI images, glyphs, particles, blob shadows. Each quad carries
@@ -100,12 +104,14 @@ flat in vec2 v_half;
 in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_font;
+uniform sampler2D u_picture;
 uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
           UPGRADE = 7, TRASH = 8, BLOB = 9, GLYPH = 10, PUFF = 11, STAR = 12,
-          SYMBOL_CIRCLE = 13, SYMBOL_TRIANGLE = 14, SYMBOL_SQUARE = 15, SYMBOL_STAR = 16;
+          SYMBOL_CIRCLE = 13, SYMBOL_TRIANGLE = 14, SYMBOL_SQUARE = 15, SYMBOL_STAR = 16,
+          DISC = 17, PICTURE = 18;
 
 float roundBox(vec2 p, vec2 halfSize, float radius) {
   radius = min(radius, min(halfSize.x, halfSize.y));
@@ -221,6 +227,10 @@ void main() {
     float rim = cover(abs(r - 0.74) - 0.07, aaN);
     float shine = cover(length(n - vec2(-0.3, 0.3)) - 0.2, aaN);
     color.rgb = color.rgb * mix(1.0, 0.72, rim) + shine * 0.25;
+  } else if (shape == PICTURE) {
+    color *= texture(u_picture, uv);
+  } else if (shape == DISC) {
+    alpha = cover(length(n) - 1.0, aaN);
   } else if (shape == RING) {
     alpha = cover(abs(length(n) - 0.86) - 0.14, aaN);
   } else if (shape == HAND || shape == UPGRADE || shape == TRASH) {

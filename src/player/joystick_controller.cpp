@@ -6,6 +6,9 @@
 #include "core/level_session.h"
 #include "platform/content/fields.h"
 #include "platform/scene/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "player/player_controller.h"
 
 namespace Quillfen::JoystickModule {
@@ -33,8 +36,65 @@ void JoystickController::FitScreen() {
   jostickSmallSize = static_cast<float>(side / 8);
 }
 
+// The stick's canvas spans the screen; its images are placed in pixels from its bottom-left
+// corner, under a notch too, since the finger can be anywhere.
+void JoystickController::BuildStick() {
+  World& w = world();
+  GameObject& canvas = w.CreateObject("Stick", &gameObject());
+  canvas.SetActive(false);
+  canvas.AddComponent<Canvas>();
+  auto child = [&](const char* name, GameObject& parent, bool stretched) -> UiRect& {
+    UiRect& r = w.CreateObject(name, &parent).AddComponent<UiRect>();
+    r.anchorMin = Vec2::Zero();
+    r.anchorMax = stretched ? Vec2::One() : Vec2::Zero();
+    if (stretched) r.sizeDelta = Vec2::Zero();
+    return r;
+  };
+  // What the stick shows only looks: touches go through it to what lies below.
+  auto image = [](UiRect& r, const std::string& sprite, Rgba color) {
+    Image& i = r.gameObject().AddComponent<Image>();
+    i.sprite = sprite;
+    i.color = color;
+    i.raycastTarget = false;
+  };
+  GameObject& screen = child("Screen", canvas, true).gameObject();
+  UiRect& base = child("Base", screen, false);
+  // A faint disc under the rim, so the stick reads on a light ground.
+  image(base, "Disc", {0, 0, 0, 0.18f});
+  image(child("Rim", base.gameObject(), true), joystickBig, {1, 1, 1, 0.6f});
+  UiRect& knob = child("Knob", screen, false);
+  image(knob, joystickSmall, {1, 1, 1, 0.85f});
+  stick_ = &canvas;
+  base_ = &base;
+  knob_ = &knob;
+}
+
+void JoystickController::ShowStick() {
+  if (!stick_) return;
+  const bool held = !touches.empty();
+  stick_->SetActive(held);
+  if (!held) return;
+  const InputTouch& touch = touches.front();
+  const Vec3 anchor = touch.firstInputPos;
+  // The knob follows the finger of this frame; the anchor moves on the physics steps.
+  Vec3 finger = anchor;
+  for (const Touch& t : world().input().touches())
+    if (t.fingerId == touch.touchId) finger = {t.position.x, t.position.y, 0};
+  const float reach = jostickBigSize * 0.5f;
+  Vec3 offset = finger - anchor;
+  if (Magnitude(offset) > reach) offset = Normalized(offset) * reach;
+  const float scale = stick_->GetComponent<Canvas>()->scaleFactor();
+  auto place = [scale](UiRect& r, Vec3 at, float size) {
+    r.anchoredPosition = Vec2{at.x, at.y} / scale;
+    r.sizeDelta = Vec2{size, size} / scale;
+  };
+  place(*base_, anchor, jostickBigSize);
+  place(*knob_, anchor + offset, jostickSmallSize);
+}
+
 void JoystickController::Start() {
   FitScreen();
+  BuildStick();
   Core::LevelSession& session = *Core::LevelSession::instance;
   Ref<JoystickController> self(this);
   session.ListenToEveryLevelEnd(*this, [self] { self->EndTouch(); });
@@ -48,7 +108,12 @@ void JoystickController::EndTouch() {
   ResetTouches();
 }
 
-void JoystickController::OnDisable() { ResetTouches(); }
+void JoystickController::OnDisable() {
+  ResetTouches();
+  if (stick_) stick_->SetActive(false);
+}
+
+void JoystickController::LateUpdate() { ShowStick(); }
 
 bool JoystickController::CanAct() const {
   const auto* game = Core::GameController::instance;

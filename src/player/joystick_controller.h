@@ -5,7 +5,12 @@
 
 #include "platform/content/reflect.h"
 #include "platform/math/vec.h"
+#include "platform/scene/ref.h"
 #include "platform/signal/signal.h"
+
+namespace Platform {
+class UiRect;
+}
 
 namespace Quillfen::JoystickModule {
 
@@ -15,6 +20,9 @@ namespace Quillfen::JoystickModule {
 // dragged past the radius pulls the anchor along behind it. The stick is sized
 // from the screen's shorter side, and again whenever that changes. While time
 // stands still (the game is paused) it holds no touch and takes none.
+//
+// While a finger is held it shows the stick on a canvas of its own below its object: the base
+// where the anchor is, the knob under the finger as far as the rim, two ordinary UI images.
 class JoystickController : public Platform::Reflect<JoystickController> {
  public:
   static constexpr const char* kTypeName = "JoystickController";
@@ -27,7 +35,7 @@ class JoystickController : public Platform::Reflect<JoystickController> {
     Platform::Vec3 direction;
   };
 
-  std::string joystickBig;  // textures a view may draw; the stick itself draws nothing
+  std::string joystickBig;  // the sprites of the stick's base and of its knob
   std::string joystickSmall;
   Platform::Signal<> OnTouchBegan;
   Platform::Signal<> OnTouchEnd;
@@ -40,15 +48,21 @@ class JoystickController : public Platform::Reflect<JoystickController> {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
   void OnDisable() override;
 
  private:
   void FitScreen();
+  void BuildStick();
+  // Shows the stick where the held finger has it this frame, or hides it.
+  void ShowStick();
   void ResetTouches() { touches.clear(); }
   void EndTouch();
   bool CanAct() const;
 
-  int fittedSide_ = -1;  // the screen side the sizes were taken from
+  int fittedSide_ = -1;                        // the screen side the sizes were taken from
+  Platform::Ref<Platform::GameObject> stick_;  // the stick's canvas, shown while a finger is held
+  Platform::Ref<Platform::UiRect> base_, knob_;
 };
 
 }  // namespace Quillfen::JoystickModule

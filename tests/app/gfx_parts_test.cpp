@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "gfx/effects.h"
@@ -263,7 +265,11 @@ class FrameBuilderTest : public ::testing::Test {
   Frame Build() {
     Effects effects(world_);
     Gaits gaits;
-    FrameBuilder builder(*font_, effects, gaits, {});
+    Pictures pictures(world_);
+    FrameBuilder builder(*font_, effects, gaits, pictures, {});
+    return BuildWith(builder);
+  }
+  Frame BuildWith(FrameBuilder& builder) {
     Frame frame;
     builder.Build(world_, MakeView(world_, 100, 100), &frame);
     return frame;
@@ -309,6 +315,63 @@ TEST_F(FrameBuilderTest, GuideArrowsBobWhereTheyStandAndOtherObjectsStayPut) {
                 *std::min_element(heights.begin(), heights.end()),
             0.1f);
   EXPECT_TRUE(Approx(world_.Find("GuideArrow2/Head")->transform().position(), {3, 2.6f, 1}));
+}
+
+// One builder keeps where things stand from frame to frame: whatever moves, directly, through
+// a parent or to another parent, is drawn where it is now, into the view and out of it.
+TEST_F(FrameBuilderTest, WhatMovesBetweenFramesIsDrawnWhereItIsNow) {
+  Effects effects(world_);
+  Gaits gaits;
+  Pictures pictures(world_);
+  FrameBuilder builder(*font_, effects, gaits, pictures, {});
+  GameObject& holder = world_.CreateObject("Holder");
+  GameObject& other = world_.CreateObject("Other");
+  other.transform().SetPosition({0, 0, 4});
+  GameObject& box = AddMesh("Box", {0, 0.5f, 2}, &holder).gameObject();
+  auto drawnAt = [&]() -> std::optional<Vec3> {
+    const Frame frame = BuildWith(builder);
+    if (frame.opaque.empty()) return std::nullopt;
+    return Where(frame.opaque[0]);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> move;
+    std::optional<Vec3> drawn;  // none: out of the view
+  };
+  const Step steps[] = {
+      {"standing", [] {}, Vec3{0, 0.5f, 2}},
+      {"moved",
+       [&] {
+         box.transform().SetLocalPosition({1, 0.5f, 2});
+       },
+       Vec3{1, 0.5f, 2}},
+      {"its parent moved",
+       [&] {
+         holder.transform().SetPosition({0, 0, 1});
+       },
+       Vec3{1, 0.5f, 3}},
+      {"out of the view",
+       [&] {
+         holder.transform().SetPosition({0, 0, -50});
+       },
+       std::nullopt},
+      {"back",
+       [&] {
+         holder.transform().SetPosition({0, 0, 0});
+       },
+       Vec3{1, 0.5f, 2}},
+      {"another parent", [&] { box.SetParent(&other, false); }, Vec3{1, 0.5f, 6}},
+      {"still", [] {}, Vec3{1, 0.5f, 6}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.move();
+    const std::optional<Vec3> at = drawnAt();
+    ASSERT_EQ(at.has_value(), step.drawn.has_value());
+    if (at) {
+      EXPECT_TRUE(Approx(*at, *step.drawn)) << at->x << " " << at->y << " " << at->z;
+    }
+  }
 }
 
 TEST_F(FrameBuilderTest, ImagesGoOnTheScreenUnderACanvasAndIntoTheWorldWithoutOne) {

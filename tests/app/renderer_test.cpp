@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/gl_fixture.h"
 #include "gfx/capture.h"
 #include "platform/camera/camera.h"
+#include "platform/content/asset_database.h"
 #include "platform/feedback/feedback_log.h"
+#include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/outline.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/text_mesh.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
@@ -85,7 +91,8 @@ class RendererTest : public GlFixture {
   Picture Draw() { return Quillfen::Gfx::Capture(*renderer_, kWidth, kHeight); }
   Vec3 Pixel(Vec3 at) { return renderer_->ViewFor(kWidth, kHeight).WorldToPixel(at); }
 
-  World world_;
+  Log log_;
+  World world_{WorldContext{&log_}};
   std::vector<std::unique_ptr<Material>> materials_;
   std::unique_ptr<Quillfen::Gfx::Renderer> renderer_;
 };
@@ -175,6 +182,79 @@ TEST_F(RendererTest, ImagesShowOnlyTheirFilledPart) {
     }
     EXPECT_TRUE(Near(kNoCamera, 0.02f)(at(c.empty))) << what;
   }
+}
+
+// A sprite that is not one of the shapes drawn in code names a picture file below the assets:
+// it shows the right way up, in the world at its pixel size over pixelsPerUnit and on the
+// screen over its image's rectangle. A file that is missing or no picture, or a name that
+// leaves the assets, is logged once with the file and the object, and the sprite draws plain.
+TEST_F(RendererTest, APictureSpriteShowsItsFileAndABadOneIsLoggedOnceAndDrawnPlain) {
+  char folder[] = "/tmp/pictures-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string root = folder;
+  std::filesystem::create_directories(root + "/Sprites");
+  // Top half green, bottom half red; a file stores the top row first.
+  Picture flag{4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      flag.rgba.insert(flag.rgba.end(),
+                       {uint8_t(y < 2 ? 0 : 255), uint8_t(y < 2 ? 255 : 0), 0, 255});
+  std::string error;
+  ASSERT_TRUE(Quillfen::Gfx::SavePng(flag, root + "/Sprites/Flag.png", &error)) << error;
+  std::ofstream(root + "/Sprites/Broken.png") << "not a picture";
+  TypeRegistry types;
+  world_.AddSubsystem<AssetDatabase>(world_, types, root);
+
+  AddCamera();
+  auto sprite = [&](const char* name, const std::string& file, Vec3 at) -> SpriteRenderer& {
+    GameObject& go = world_.CreateObject(name);
+    go.transform().SetPosition(at);
+    SpriteRenderer& s = go.AddComponent<SpriteRenderer>();
+    s.sprite = file;
+    s.pixelsPerUnit = 2;
+    return s;
+  };
+  sprite("Flag", "Sprites/Flag", {0, 0, 0});
+  auto green = Near({0, 1, 0, 1}, 0.1f), red = Near({1, 0, 0, 1}, 0.1f);
+  auto white = Near({1, 1, 1, 1}, 0.05f), sky = Near(kSky, 0.05f);
+  {
+    const Picture picture = Draw();
+    const Vec3 top = Pixel({0, 0.5f, 0}), bottom = Pixel({0, -0.5f, 0});
+    EXPECT_GT(CountPixels(picture, top.x, top.y, 8, green), 150);
+    EXPECT_GT(CountPixels(picture, bottom.x, bottom.y, 8, red), 150);
+    const Vec3 past = Pixel({0, 1.2f, 0});
+    EXPECT_TRUE(sky(picture.At(static_cast<int>(past.x), static_cast<int>(past.y))))
+        << "4 pixels at 2 a unit are 2 units across";
+  }
+  world_.Find("Flag")->SetActive(false);
+  const char* bad[] = {"Sprites/Missing", "Sprites/Broken", "../Sprites/Flag"};
+  std::vector<GameObject*> plain;
+  for (int i = 0; i < 3; ++i)
+    plain.push_back(&sprite("Bad", bad[i], {static_cast<float>(i - 1) * 1.5f, 0, 0}).gameObject());
+  for (int frame = 0; frame < 2; ++frame) {
+    const Picture picture = Draw();
+    for (int i = 0; i < 3; ++i) {
+      const Vec3 at = Pixel({static_cast<float>(i - 1) * 1.5f, 0, 0});
+      EXPECT_GT(CountPixels(picture, at.x, at.y, 5, white), 60) << bad[i] << " draws plain";
+    }
+  }
+  int errors = 0;
+  for (const Log::Line& line : log_.Lines()) errors += line.level == Log::Level::Error;
+  EXPECT_EQ(errors, 3) << "each bad picture is logged once";
+  EXPECT_TRUE(log_.Contains(root + "/Sprites/Missing.png"));
+  EXPECT_TRUE(log_.Contains(root + "/Sprites/Broken.png"));
+  EXPECT_TRUE(log_.Contains("\"../Sprites/Flag\""));
+  EXPECT_TRUE(log_.Contains("(the sprite of Bad in Test)"));
+  for (GameObject* go : plain) go->SetActive(false);
+
+  // On the screen the picture fills its image's rectangle.
+  Image& image = AddUiImage(AddCanvas(), {100, 100}, {1, 1, 1, 1});
+  image.sprite = "Sprites/Flag";
+  const Picture picture = Draw();
+  EXPECT_GT(CountPixels(picture, 200, 230, 10, green), 250);
+  EXPECT_GT(CountPixels(picture, 200, 170, 10, red), 250);
+  EXPECT_TRUE(sky(picture.At(200, 260)));
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(RendererTest, AButtonTintsItsOwnGraphicButNotWhatItHolds) {

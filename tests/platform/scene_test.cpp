@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,6 +319,70 @@ TEST_F(SceneTest, GetComponentFindsATypeByItselfAndByEachTypeItDerivesFrom) {
   EXPECT_THAT(go.GetComponents<Square>(), ElementsAre(&square, &tilted));
   EXPECT_THAT(go.GetComponents<Component>(), ElementsAre(&recorder, &square, &tilted));
   EXPECT_EQ(world.CreateObject("Bare").GetComponent<Shape>(), nullptr);
+}
+
+// A type that asks the world to keep its live components.
+class Listed : public Reflect<Listed> {
+ public:
+  static constexpr const char* kTypeName = "Listed";
+  static constexpr bool kListedLive = true;
+  static void Describe(Fields<Listed>&) {}
+};
+
+TEST_F(SceneTest, TheLiveListHoldsWhatIsEnabledOnActiveObjectsThroughEveryChange) {
+  auto live = [&] {
+    std::vector<std::string> names;
+    for (const Component* c : world.Live(TypeOf<Listed>())) names.push_back(c->gameObject().name());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  GameObject& parent = world.CreateObject("Parent");
+  Listed& a = parent.AddComponent<Listed>();
+  GameObject& child = world.CreateObject("Child", &parent);
+  child.AddComponent<Listed>();
+  GameObject& other = world.CreateObject("Other");
+  other.AddComponent<Listed>();
+  EXPECT_THAT(live(), ElementsAre("Child", "Other", "Parent"));
+  EXPECT_TRUE(world.Live(TypeOf<Recorder>()).empty()) << "a type that does not ask has none";
+  a.SetEnabled(false);
+  EXPECT_THAT(live(), ElementsAre("Child", "Other"));
+  parent.SetActive(false);
+  EXPECT_THAT(live(), ElementsAre("Other"));
+  a.SetEnabled(true);
+  parent.SetActive(true);
+  EXPECT_THAT(live(), ElementsAre("Child", "Other", "Parent"));
+  world.DestroyImmediate(other);
+  EXPECT_THAT(live(), ElementsAre("Child", "Parent"));
+  for (const Component* c : world.Live(TypeOf<Listed>()))
+    EXPECT_EQ(world.Live(TypeOf<Listed>())[static_cast<size_t>(c->liveIndex())], c);
+  world.Destroy(parent);
+  Frame();
+  EXPECT_TRUE(world.Live(TypeOf<Listed>()).empty());
+}
+
+// The physics and the renderer each take the objects that moved since they last looked, and
+// neither takes what the other has not seen.
+TEST_F(SceneTest, TheTwoReadersOfMovedObjectsEachGetEveryMove) {
+  world.WatchChanges();
+  world.WatchMoves();
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& child = world.CreateObject("Child", &parent);
+  std::vector<Ref<GameObject>> physics, drawn;
+  world.TakeChanged(physics);
+  world.TakeMoved(drawn);
+  child.transform().SetLocalPosition({1, 0, 0});
+  world.TakeChanged(physics);
+  ASSERT_EQ(physics.size(), 1u);
+  EXPECT_EQ(physics[0].get(), &child);
+  parent.transform().SetLocalPosition({0, 1, 0});
+  world.TakeMoved(drawn);
+  ASSERT_EQ(drawn.size(), 1u) << "the child lies below the parent that moved too";
+  EXPECT_EQ(drawn[0].get(), &parent);
+  world.TakeChanged(physics);
+  ASSERT_EQ(physics.size(), 1u);
+  EXPECT_EQ(physics[0].get(), &parent);
+  world.TakeMoved(drawn);
+  EXPECT_TRUE(drawn.empty());
 }
 
 TEST_F(SceneTest, GetComponentInParentFindsTheNearest) {

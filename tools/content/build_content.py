@@ -238,7 +238,7 @@ def player_template():
         # Turned only by the stick: a knock must not spin the character.
         [c("Rigidbody", mass=1, useGravity=False, constraints=4 | 16 | 32 | 64, drag=0),
          c("CapsuleCollider", radius=PLAYER_RADIUS, height=1.8, center=[0, 0.95, 0]),
-         c("JoystickController", joystickBig="Ring", joystickSmall="Rounded"),
+         c("JoystickController", joystickBig="Ring", joystickSmall="Disc"),
          c("PlayerController", runSpeed=200, runSpeedPerLevel=10, acceleration=40, animationSpeed=0.7, arrowObject="#Player/Arrow"),
          c("PlayerStackController", stackArea="#Player/StackAnchor", stackDuration=0.2, maxStackSize=5,
            fullSign="#Player/StackAnchor/FullSign"),

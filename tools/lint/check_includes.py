@@ -2,7 +2,8 @@
 """Checks the #include lines under src/ against the layers the libraries build.
 
 The engine (platform) includes nothing above it; the game's folders include the engine and
-each other, never gfx or app; gfx never includes app. Between the game's folders the includes
+each other, never gfx or app; the renderer (gfx) includes only the engine, since it draws engine
+components and nothing of the game; the hosts (app, web) sit on top of all of them. Between the game's folders the includes
 must not go round in a circle: what two folders both need lives in core, below them.
 
 usage: check_includes.py [--root DIR] [--table]
@@ -19,7 +20,7 @@ GAME = {"core", "level", "player", "stack", "domino", "upgrade", "guidance", "ga
 ALLOWED = {
     "platform": PLATFORM,
     "game": PLATFORM | GAME,
-    "gfx": PLATFORM | GAME | {"gfx"},
+    "gfx": PLATFORM | {"gfx"},
     "app": PLATFORM | GAME | {"gfx", "app"},
     "web": PLATFORM | GAME | {"gfx", "app", "web"},
 }
@@ -98,7 +99,7 @@ def main():
         allowed = ALLOWED.get(layer(folder))
         if allowed is not None and target_folder not in allowed:
             errors.append(f'{where}: {folder} may not include "{target}" '
-                          f"({layer(folder)} is below {layer(target_folder)})")
+                          f"({layer(folder)} may include only {', '.join(sorted(allowed))})")
 
     if args.table:
         folders = sorted(graph.keys() | {t for ts in graph.values() for t in ts})

@@ -20,6 +20,7 @@ enum class AvatarIKGoal { LeftHand, RightHand };
 class Animator : public Reflect<Animator> {
  public:
   static constexpr const char* kTypeName = "Animator";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<Animator>& f);
 
   struct IKGoal {

@@ -76,6 +76,7 @@ TypeInfo MakeTypeInfo() {
   info.name = T::kTypeName;
   info.isComponent = std::is_base_of_v<Component, T>;
   info.callbacks = CallbacksOf<T>();
+  if constexpr (requires { T::kListedLive; }) info.listedLive = T::kListedLive;
   if constexpr (requires { Base::kTypeName; }) {
     info.base = &TypeOf<Base>();
     info.fields = info.base->fields;

@@ -41,6 +41,9 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   bool isComponent = false;
   unsigned callbacks = 0;
+  // The world keeps a list of the live components of this type (World::Live): a type declares
+  //   static constexpr bool kListedLive = true;
+  bool listedLive = false;
   std::function<std::unique_ptr<Object>()> create;
   std::vector<FieldInfo> fields;  // base fields first
   std::vector<MethodInfo> methods;

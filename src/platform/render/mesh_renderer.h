@@ -32,6 +32,7 @@ struct EnumNames<MeshKind> {
 class MeshRenderer : public Reflect<MeshRenderer> {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<MeshRenderer>& f);
 
   MeshKind mesh = MeshKind::Box;

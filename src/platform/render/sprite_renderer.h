@@ -29,6 +29,7 @@ struct EnumNames<SpriteDrawMode> {
 class SpriteRenderer : public Reflect<SpriteRenderer> {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<SpriteRenderer>& f);
 
   std::string sprite;  // an image under assets/

@@ -41,6 +41,7 @@ class SpriteShape : public Reflect<SpriteShape> {
 class SpriteShapeRenderer : public Reflect<SpriteShapeRenderer> {
  public:
   static constexpr const char* kTypeName = "SpriteShapeRenderer";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<SpriteShapeRenderer>& f);
 
   Rgba color;

@@ -14,6 +14,7 @@ namespace Platform {
 class TextMesh : public Reflect<TextMesh> {
  public:
   static constexpr const char* kTypeName = "TextMesh";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<TextMesh>& f);
 
   std::string text;

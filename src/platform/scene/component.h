@@ -16,6 +16,8 @@ struct Collision;
 // documented frame order; a component only overrides what it needs.
 class Component : public Object {
  public:
+  // Its place in the world's list of live components of its type (World::Live), or -1.
+  int liveIndex() const { return liveSlot_; }
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
   World& world() const;
@@ -63,6 +65,7 @@ class Component : public Object {
   bool started_ = false;
   int slots_[3] = {-1, -1, -1};  // places in the world's update lists
   uint64_t listOrder_ = 0;       // when it joined them, which orders the calls
+  int liveSlot_ = -1;            // place in the world's list of live components of its type
   bool updatesPaused_ = false;
   bool resumeQueued_ = false;
   int routines_ = 0;  // its routines that have not ended, so that most have none to stop

@@ -36,9 +36,7 @@ bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
   return false;
 }
 
-void GameObject::NoteChanged() {
-  if (!changeNoted_) world_.NoteChanged(*this);
-}
+void GameObject::NoteChanged() { world_.NoteChanged(*this); }
 
 void GameObject::SetLayer(int layer) {
   if (layer_ == layer) return;

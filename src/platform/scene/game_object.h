@@ -141,8 +141,8 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   bool dying_ = false;
-  bool changeNoted_ = false;  // in the world's list of changed objects
-  uint64_t bornRound_ = 0;    // the world's change round it was made in
+  uint8_t changeNoted_ = 0;  // bit i: in the world's list of changed objects for reader i
+  uint64_t bornRound_ = 0;   // the physics' change round it was made in
   size_t storeIndex_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

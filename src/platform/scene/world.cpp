@@ -300,6 +300,11 @@ void World::EnableComponent(Component& c) {
     lists_[k].push_back({&c, c.listOrder_});
   }
   if (!c.started_) pendingStarts_.push_back(&c);
+  if (c.Type().listedLive) {
+    std::vector<Component*>& live = live_[&c.Type()];
+    c.liveSlot_ = static_cast<int>(live.size());
+    live.push_back(&c);
+  }
   c.OnEnable();
 }
 
@@ -310,7 +315,21 @@ void World::DisableComponent(Component& c) {
     lists_[k][static_cast<size_t>(c.slots_[k])].component = nullptr;
     c.slots_[k] = -1;
   }
+  if (c.liveSlot_ >= 0) {
+    std::vector<Component*>& live = live_[&c.Type()];
+    Component* last = live.back();
+    live[static_cast<size_t>(c.liveSlot_)] = last;
+    last->liveSlot_ = c.liveSlot_;
+    live.pop_back();
+    c.liveSlot_ = -1;
+  }
   c.OnDisable();
+}
+
+const std::vector<Component*>& World::Live(const TypeInfo& type) const {
+  static const std::vector<Component*> kNone;
+  const auto it = live_.find(&type);
+  return it == live_.end() ? kNone : it->second;
 }
 
 void World::OnComponentAdded(GameObject& go, Component& c) {
@@ -350,24 +369,32 @@ GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
 }
 
 void World::NoteChanged(GameObject& go) {
-  if (!watchChanges_ || go.bornRound_ == changeRound_) return;
-  go.changeNoted_ = true;
-  changed_.emplace_back(&go);
+  for (int reader = 0; reader < 2; ++reader) {
+    const uint8_t bit = static_cast<uint8_t>(1u << reader);
+    ChangeList& list = changes_[reader];
+    if (!list.watched || (go.changeNoted_ & bit)) continue;
+    if (reader == kPhysicsReader && go.bornRound_ == changeRound_) continue;
+    go.changeNoted_ |= bit;
+    list.objects.emplace_back(&go);
+  }
 }
 
-void World::TakeChanged(std::vector<Ref<GameObject>>& out) {
+void World::TakeChanged(int reader, std::vector<Ref<GameObject>>& out) {
+  const uint8_t bit = static_cast<uint8_t>(1u << reader);
+  std::vector<Ref<GameObject>>& changed = changes_[reader].objects;
   out.clear();
-  ++changeRound_;
-  for (const Ref<GameObject>& ref : changed_) {
+  if (reader == kPhysicsReader) ++changeRound_;
+  for (const Ref<GameObject>& ref : changed) {
     GameObject* go = ref.get();
     if (!go) continue;
     bool below = false;
-    for (const GameObject* p = go->parent_; p && !below; p = p->parent_) below = p->changeNoted_;
+    for (const GameObject* p = go->parent_; p && !below; p = p->parent_)
+      below = (p->changeNoted_ & bit) != 0;
     if (!below) out.push_back(ref);
   }
-  for (const Ref<GameObject>& go : changed_)
-    if (go) go->changeNoted_ = false;
-  changed_.clear();
+  for (const Ref<GameObject>& go : changed)
+    if (go) go->changeNoted_ &= static_cast<uint8_t>(~bit);
+  changed.clear();
 }
 
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/remap.h"
@@ -163,6 +164,11 @@ class World {
     }
   }
 
+  // The live components (enabled, on an object active in a live scene) of a type that asks
+  // for the list (TypeInfo::listedLive), in no set order; kept as they are enabled and
+  // disabled, so that what draws them reads them without walking the scenes.
+  const std::vector<Component*>& Live(const TypeInfo& type) const;
+
   // Placed by its order(), after those already added with the same order.
   template <class T, class... Args>
   T& AddSubsystem(Args&&... args) {
@@ -184,8 +190,12 @@ class World {
   // instead of at everything it holds). Objects made since the last call are
   // not listed: whatever the physics holds of them is new and taken from their
   // transforms anyway, so a level that was just built costs nothing here.
-  void WatchChanges() { watchChanges_ = true; }
-  void TakeChanged(std::vector<Ref<GameObject>>& out);
+  void WatchChanges() { changes_[kPhysicsReader].watched = true; }
+  void TakeChanged(std::vector<Ref<GameObject>>& out) { TakeChanged(kPhysicsReader, out); }
+  // The same for the renderer, which keeps world matrices of what did not move; a list of
+  // its own, so that neither reader takes what the other has not seen.
+  void WatchMoves() { changes_[kDrawReader].watched = true; }
+  void TakeMoved(std::vector<Ref<GameObject>>& out) { TakeChanged(kDrawReader, out); }
 
   // For loaders and the template store.
   void Register(Object& object);
@@ -244,9 +254,14 @@ class World {
   Input input_;
   ProjectSettings settings_;
   RoutineScheduler routines_;
-  std::vector<Ref<GameObject>> changed_;
-  uint64_t changeRound_ = 0;  // calls of TakeChanged so far
-  bool watchChanges_ = false;
+  static constexpr int kPhysicsReader = 0, kDrawReader = 1;
+  struct ChangeList {
+    std::vector<Ref<GameObject>> objects;
+    bool watched = false;
+  };
+  void TakeChanged(int reader, std::vector<Ref<GameObject>>& out);
+  ChangeList changes_[2];
+  uint64_t changeRound_ = 0;  // the physics' calls of TakeChanged so far
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
@@ -273,6 +288,7 @@ class World {
   std::vector<Ref<Component>> resumed_;  // back into the Update calls
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> live_;
   PhaseSeconds phaseSeconds_{};
 };
 

@@ -39,6 +39,7 @@ struct EnumNames<ScreenMatchMode> {
 class Canvas : public Reflect<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<Canvas>& f);
 
   Vec2 referenceResolution{1080, 1920};

@@ -28,6 +28,7 @@ struct EnumNames<FillMethod> {
 class Image : public Reflect<Image, Graphic> {
  public:
   static constexpr const char* kTypeName = "Image";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<Image>& f);
 
   std::string sprite;

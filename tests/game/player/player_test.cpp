@@ -8,6 +8,8 @@
 #include "platform/anim/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_rect.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
 
@@ -126,6 +128,50 @@ TEST_F(PlayerTest, TheStickFollowsTheFingerAndIsDraggedAlongPastItsRadius) {
   EXPECT_NEAR(moves.front().x, 300.0f / 135, 1e-4);
   EXPECT_NEAR(moves.back().x, 1.0f, 1e-5);
   EXPECT_EQ(joystick().touches.front().firstInputPos, (Vec3{665, 300, 0}));
+}
+
+// The stick is drawn through two UI images the joystick places itself, in screen pixels, on
+// a screen of any shape and safe area.
+TEST_F(PlayerTest, TheStickShowsItsBaseWhereTheAnchorIsAndItsKnobUnderTheFingerAsFarAsTheRim) {
+  GameFixture::BootToLevel({{"onboardstep", 5}}, 1920, 1080);
+  world().input().SetSafeInsets({100, 0, 40, 60});
+  GameObject* stick = world().Find("Player/Stick");
+  ASSERT_TRUE(stick);
+  EXPECT_FALSE(stick->activeSelf()) << "no finger, no stick";
+  auto centre = [&](const char* part) {
+    return ScreenRectOf(*world().Find(std::string("Player/Stick/Screen/") + part)).Center();
+  };
+  auto width = [&](const char* part) {
+    return ScreenRectOf(*world().Find(std::string("Player/Stick/Screen/") + part)).width;
+  };
+  Input& input = world().input();
+  input.Press(0, {40, 300});
+  Frames(1);
+  ASSERT_TRUE(stick->activeSelf());
+  EXPECT_NEAR(Distance(centre("Base"), {40, 300}), 0, 0.01f);
+  EXPECT_NEAR(width("Base"), 270, 0.01f);
+  EXPECT_NEAR(width("Base/Rim"), 270, 0.01f);
+  EXPECT_NEAR(width("Knob"), 135, 0.01f);
+  // Within the rim the knob is under the finger; past it, at the rim on the way to it, in the
+  // frame the finger gets there as in every frame after it.
+  input.Move(0, {100, 300});
+  Frames(1);
+  EXPECT_NEAR(Distance(centre("Knob"), {100, 300}), 0, 0.01f);
+  input.Move(0, {40, 700});
+  Frames(1);
+  EXPECT_NEAR(Distance(centre("Knob"), centre("Base")), 135, 0.01f);
+  Frames(5);
+  EXPECT_NEAR(Distance(centre("Knob"), {40, 700}), 0, 0.01f);
+  EXPECT_NEAR(Distance(centre("Base"), {40, 565}), 0, 0.01f) << "dragged along behind the finger";
+  for (const char* part : {"Base", "Base/Rim", "Knob"})
+    EXPECT_FALSE(world()
+                     .Find(std::string("Player/Stick/Screen/") + part)
+                     ->GetComponent<Image>()
+                     ->raycastTarget)
+        << part << " would catch the touches meant for what lies below";
+  input.Release(0, {40, 700});
+  Frames(1);
+  EXPECT_FALSE(stick->activeSelf());
 }
 
 TEST_F(PlayerTest, OnAnOddQuarterWidthARestingFingerAtTheRadiusReadsJustUnderOne) {
