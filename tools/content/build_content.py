@@ -157,10 +157,11 @@ def domino_template():
         [c("Rigidbody", useGravity=False, constraints=126),
          # Lifted a hair above the ground so a standing domino touches nothing and can sleep.
          c("BoxCollider", center=[0, h / 2 + 0.01, 0], size=[w, h, d]),
-         # The dwell volume, for the player alone: the domino's own faces and a hand's breadth,
-         # so a character standing on a neighbouring slot or walking past does not start its count.
+         # The dwell volume, for the player alone: a fifth of a step out from each face and no wider
+         # than the domino, so a character standing on a neighbouring slot to fill it, or beside
+         # the row it has just walked along, does not start its count; one against a face does.
          c("BoxCollider", isTrigger=True, excludeLayers=only_layer("Player"), center=[0, h / 2, 0],
-           size=[w + 0.1, h, d + 0.6]),
+           size=[w, h, d + 0.4]),
          c("PlayerStackObject",
            # Carried a size smaller, so a full stack on the back does not hide the character.
            localEulerAnglesForStack=[90, 0, 0], localPositionForStack=[0, 0, 0], stackHeight=0.105, size=0.75,

@@ -155,7 +155,8 @@ TEST_F(DominoTest, ADominoLeansOnceForACharacterAtTheEdgeOfItsReachAndFallsAfter
   struct Case {
     float from;  // the character's distance from the domino's middle, along its forward axis
   };
-  for (const Case& c : {Case{-0.3f}, Case{-0.43f}, Case{-0.47f}, Case{-0.5f}, Case{0.47f}}) {
+  // Its volume reaches 0.26 from the middle, the character's radius 0.15 beyond that.
+  for (const Case& c : {Case{-0.25f}, Case{-0.33f}, Case{-0.37f}, Case{-0.4f}, Case{0.37f}}) {
     BootToLevel({{"onboardstep", 5}});
     SetDominoes(1);
     DominoController* d = chain().dominos[0].get();
@@ -176,6 +177,32 @@ TEST_F(DominoTest, ADominoLeansOnceForACharacterAtTheEdgeOfItsReachAndFallsAfter
     Seconds(0.5f);
     EXPECT_TRUE(d->isBroken) << c.from;
     EXPECT_EQ(leans, 1) << c.from;
+  }
+}
+
+// Filling a gap means standing on the open slot next to a domino, and a player who has walked
+// along a row stops beside it: neither stay starts the domino's count, however long it lasts.
+TEST_F(DominoTest, StandingOnTheNextSlotOrBesideTheRowPushesNothingOver) {
+  struct Case {
+    const char* where;
+    float along;   // from the domino's middle, along the chain (a step is 0.6)
+    float across;  // and sideways
+  };
+  for (const Case& c :
+       {Case{"on the next slot", -0.6f, 0}, Case{"on the next slot, near its edge", -0.45f, 0},
+        Case{"on the slot before", 0.45f, 0.1f}, Case{"beside it", 0, 0.42f},
+        Case{"beside it, a little behind", -0.2f, -0.42f}}) {
+    BootToLevel({{"onboardstep", 5}});
+    SetDominoes(1);
+    DominoController* d = chain().dominos[0].get();
+    GameObject& player = Find<Quillfen::ThirdPersonModule::PlayerController>()->gameObject();
+    int leans = 0;
+    d->areaTrigger->OnEnter.AddListener([&](Collider&) { ++leans; });
+    player.transform().SetPosition(d->transform().position() + d->transform().forward() * c.along +
+                                   d->transform().right() * c.across);
+    Seconds(3);
+    EXPECT_FALSE(d->isBroken) << c.where;
+    EXPECT_EQ(leans, 0) << c.where;
   }
 }
 
