@@ -26,6 +26,9 @@ class DominoSlotController;
 class DominoController : public Platform::Reflect<DominoController> {
  public:
   static constexpr const char* kTypeName = "DominoController";
+  // The longest a domino may take to fall over: a longer fall never lets the chain's
+  // topple end.
+  static constexpr double kMaxDropSeconds = 10;
   static void Describe(Platform::Fields<DominoController>& f);
 
   bool isBroken = false;
@@ -42,7 +45,7 @@ class DominoController : public Platform::Reflect<DominoController> {
   Platform::Ref<AreaTrigger> areaTrigger;
   Platform::Vec3 triggeredPlayerPos;
   Platform::Ref<Platform::Outline> outlinable;
-  float dropSpeed = 0.7f;
+  float dropSpeed = 0.7f;  // seconds to fall over
   std::array<Platform::TweenHandle, 3> t;
   Platform::Vec3 defaultEular;
   Platform::Vec3 defaultPos;
