@@ -103,8 +103,10 @@ target_link_options(dominoes_web PRIVATE
   "--preload-file=${DOMINOES_UI_FONT_DIR}@${web_font_dir}"
   --closure=0)
 
-# The page around it: our HTML, styles, loader, service worker, manifest and icons.
-file(GLOB page_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*")
+# The page around it: our HTML, styles, loader, service worker, manifest and icons, and its
+# words from the game's string tables.
+file(GLOB page_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/web/*"
+     "${PROJECT_SOURCE_DIR}/assets/Strings/*.json")
 add_custom_command(OUTPUT "${web_out}/sw.js"
   COMMAND "${DOMINOES_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/web/make_page.py"
           "${PROJECT_SOURCE_DIR}/web" "${web_out}"

@@ -1,6 +1,6 @@
 // Linked into dominoes.js ahead of the game (--pre-js): the page-side half of the web host.
 // The page (page.js) made `Module` and gave it the hooks named dominoesFirstFrame,
-// dominoesFail and dominoesNotice.
+// dominoesFail and dominoesNotice, and dominoesSay for its words in the player's language.
 
 // What the address asks for: ?bot lets the bot play, ?samples=N sets the multisampling,
 // ?fps=N draws at most N frames a second (30 saves battery; the game asks for 60).
@@ -29,12 +29,12 @@ Module.preRun = (Module.preRun || []).concat([function () {
   try {
     FS.mount(IDBFS, {}, '/data');
   } catch (e) {
-    Module.dominoesNotice('Progress cannot be kept in this browser (' + e + ').');
+    Module.dominoesNotice(Module.dominoesSay('page.save.unkept', e));
     return;
   }
   addRunDependency('dominoes-data');
   FS.syncfs(true, function (error) {
-    if (error) Module.dominoesNotice('Saved progress could not be read (' + error + ').');
+    if (error) Module.dominoesNotice(Module.dominoesSay('page.save.unread', error));
     removeRunDependency('dominoes-data');
   });
 }]);

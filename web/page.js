@@ -5,8 +5,49 @@
   'use strict';
   // Bytes of the files the bar counts, written in by the build.
   var bundle = /*BUNDLE*/{ wasm: 1, data: 1 }/*BUNDLE*/;
+  // The page's words in each of the game's languages (the "page." entries of its string
+  // tables), written in by the build; the first is the one the others fall back to.
+  var words = /*WORDS*/{ en: {} }/*WORDS*/;
+  var fallback = Object.keys(words)[0];
+
+  function tableOf(tag) {
+    var code = String(tag || '').toLowerCase().split(/[-_@.]/)[0];
+    return Object.prototype.hasOwnProperty.call(words, code) ? code : '';
+  }
+  // The game's language once it runs; before, the one the player last played in on this
+  // device, else the browser's first, as the game itself picks it for a new save.
+  var remembered = '';
+  try {
+    remembered = tableOf(localStorage.getItem('dominoes.language'));
+  } catch (e) {}
+  function language() {
+    var state = null;
+    try {
+      state = window.dominoes && window.dominoes.state(false);
+    } catch (e) {}
+    return (state && tableOf(state.settings && state.settings.language)) || remembered ||
+           tableOf(navigator.languages && navigator.languages[0]) || tableOf(navigator.language) ||
+           fallback;
+  }
+  // The entry of `key` in the player's language, its {0} filled with `detail`.
+  function say(key, detail) {
+    var table = words[language()] || {};
+    var text = table[key] || words[fallback][key] || key;
+    return text.split('{0}').join(detail === undefined ? '' : String(detail));
+  }
+  addEventListener('pagehide', function () {
+    try {
+      localStorage.setItem('dominoes.language', language());
+    } catch (e) {}
+  });
 
   function byId(id) { return document.getElementById(id); }
+  function showWords() {
+    document.documentElement.lang = language();
+    byId('loading').setAttribute('aria-label', say('page.loading'));
+    byId('notice-close').textContent = say('page.ok');
+  }
+  showWords();
   function fail(title, text) {
     byId('loading').hidden = true;
     byId('panel-title').textContent = title;
@@ -20,9 +61,7 @@
   byId('notice-close').addEventListener('click', function () { byId('notice').hidden = true; });
 
   if (!document.createElement('canvas').getContext('webgl2')) {
-    fail('This browser cannot run the game',
-         'Domino Rush draws with WebGL2, which this browser does not offer or has switched ' +
-         'off. A current Chrome, Firefox, Safari (iOS 15 or later) or Edge runs it.');
+    fail(say('page.unsupported.title'), say('page.unsupported.text'));
     return;
   }
 
@@ -58,7 +97,7 @@
     }).then(function (result) {
       done(result.instance, result.module);
     }).catch(function (error) {
-      fail('The game could not be loaded', String(error));
+      fail(say('page.load.failed'), String(error));
     });
     return {};
   }
@@ -80,16 +119,18 @@
       // From the start of the navigation, as the page's clock counts.
       window.dominoesFirstFrameMs = performance.now();
       byId('loading').hidden = true;
+      showWords();
       // A save set aside at start (a damaged file) says so once.
       var state = window.dominoes && window.dominoes.state(false);
       var damaged = state && state.messages.filter(function (m) { return /moved|aside|corrupt/i.test(m); });
-      if (damaged && damaged.length) notice('Saved progress was damaged and has been set aside; the game starts fresh.');
+      if (damaged && damaged.length) notice(say('page.save.damaged'));
     },
-    dominoesFail: function (text) { fail('The game could not start', text); },
+    dominoesFail: function (text) { fail(say('page.start.failed'), text); },
     dominoesNotice: notice,
+    dominoesSay: say,
   };
   addEventListener('error', function (e) {
-    if (!byId('loading').hidden) fail('The game could not be loaded', String(e.message || e));
+    if (!byId('loading').hidden) fail(say('page.load.failed'), String(e.message || e));
   });
 
   var script = document.createElement('script');

@@ -92,18 +92,13 @@ void DominoController::SetSlot(DominoSlotController& slot) {
   SetNormalMaterial();
   areaTrigger = GetComponent<AreaTrigger>();
   outlinable = gameObject().GetComponentInChildren<Outline>(true);
+  if (const BoxCollider* volume = DwellVolume()) dwellCentre_ = volume->center();
   if (!areaTrigger) return;
   areaTrigger->SetEnabled(true);
 
   areaTrigger->OnEnter.AddListener(this, [](DominoController& self, Collider& other) {
     self.triggeredPlayerPos = other.gameObject().transform().position();
-    const float lean = AwayFrom(self.transform(), self.triggeredPlayerPos, 10);
-    Tweens& tweens = *self.world().Get<Tweens>();
-    if (self.rigidbody)
-      self.t[0] = RotateBody(tweens, *self.rigidbody,
-                             ToEuler(self.rigidbody->rotation()) + Vec3{lean, 0, 0}, 0.66f);
-    const Vec3 slide = self.transform().forward() * (lean >= 0 ? 0.08f : -0.08f);
-    self.t[1] = tweens.Move(self.transform(), self.transform().position() + slide, 0.66f);
+    self.Lean(AwayFrom(self.transform(), self.triggeredPlayerPos, 10));
   });
 
   areaTrigger->OnTimerDone.AddListener(this, [](DominoController& self) {
@@ -123,9 +118,43 @@ void DominoController::SetSlot(DominoSlotController& slot) {
   });
 }
 
+BoxCollider* DominoController::DwellVolume() {
+  for (Collider* collider : gameObject().GetComponents<Collider>())
+    if (collider->isTrigger()) return dynamic_cast<BoxCollider*>(collider);
+  return nullptr;
+}
+
+// The domino leans 10 degrees and slides 0.08, both away from the character; its dwell volume
+// keeps its place on the slot meanwhile. Were it to lean and slide away with the domino, a
+// character at the edge of the volume would be left outside it, the domino would stand back
+// into the character, lean again, and so on without ever falling.
+void DominoController::Lean(float degrees) {
+  const Quat upright = rigidbody ? rigidbody->rotation() : transform().rotation();
+  const Quat leaned = Euler(ToEuler(upright) + Vec3{degrees, 0, 0});
+  const Vec3 start = transform().position();
+  const Vec3 slide = transform().forward() * (degrees >= 0 ? 0.08f : -0.08f);
+  const Vec3 size = transform().lossyScale();
+  const Vec3 dwellAt = start + upright * Scale(dwellCentre_, size);
+  Ref<DominoController> self(this);
+  Ref<BoxCollider> dwell(DwellVolume());
+  t[0] = world().Get<Tweens>()->To(
+      self, [] { return 0.0f; },
+      [=](float lean) {
+        const Quat turned = self->rigidbody ? Slerp(upright, leaned, lean) : upright;
+        if (self->rigidbody) self->rigidbody->MoveRotation(turned);
+        const Vec3 at = start + slide * lean;
+        self->transform().SetPosition(at);
+        if (dwell)
+          dwell->SetCenter(
+              Scale(Inverse(turned) * (dwellAt - at), {1 / size.x, 1 / size.y, 1 / size.z}));
+      },
+      1.0f, 0.66f);
+}
+
 void DominoController::KillLean() {
   for (TweenHandle& tween : t)
     if (tween.IsPlaying()) tween.Kill();
+  if (BoxCollider* volume = DwellVolume()) volume->SetCenter(dwellCentre_);
 }
 
 void DominoController::DropDomino(Vec3 playerPos, float speed) {

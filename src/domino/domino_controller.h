@@ -11,6 +11,7 @@ namespace Platform {
 class FeedbackPlayer;
 class Rigidbody;
 class Outline;
+class BoxCollider;
 class Collider;
 }  // namespace Platform
 namespace Quillfen::StackModule {
@@ -46,7 +47,7 @@ class DominoController : public Platform::Reflect<DominoController> {
   Platform::Vec3 triggeredPlayerPos;
   Platform::Ref<Platform::Outline> outlinable;
   float dropSpeed = 0.7f;  // seconds to fall over
-  std::array<Platform::TweenHandle, 3> t;
+  std::array<Platform::TweenHandle, 3> t;  // t[0] the lean: its turn, slide and dwell volume
   Platform::Vec3 defaultEular;
   Platform::Vec3 defaultPos;
 
@@ -60,5 +61,8 @@ class DominoController : public Platform::Reflect<DominoController> {
   void OnCollisionEnter(const Platform::Collision& collision) override;
 
  private:
+  Platform::BoxCollider* DwellVolume();
+  void Lean(float degrees);
   void KillLean();
+  Platform::Vec3 dwellCentre_;  // the dwell volume's centre while the domino stands upright
 };

@@ -131,6 +131,14 @@ void FillGuide::Update() {
       }
     }
   }
+  // A slot keeps pulsing while its domino is in the air, so it does not look like a gap in
+  // the chain until the domino stands in it.
+  for (const auto& slot : stack->awaitedSlots()) {
+    SpriteRenderer* marker = slot ? slot->marker() : nullptr;
+    if (!marker || !marker->gameObject().activeInHierarchy()) continue;
+    marker->transform().SetLocalScale(Vec3::One() * pulse);
+    pulsing_.push_back(marker);
+  }
 
   const std::optional<Place> place = Target(*stack, transform().position());
   if (!place) return;

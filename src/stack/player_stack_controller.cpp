@@ -111,13 +111,21 @@ void PlayerStackController::PlayerOntriggerExit(Collider& other) {
       const float duration = obj->animationDuration;
       tweens.Jump(t, go.transform().position(), obj->jumpPower, 1, duration)
           .SetEase(obj->animationEase);
-      tweens.Rotate(t, ToEuler(slot->dominoRotation), duration).SetEase(obj->animationEase);
+      // Stood up in the first half of the jump, so what comes down into the slot reads as a
+      // domino of the chain rather than a tilted one.
+      tweens.Rotate(t, ToEuler(slot->dominoRotation), duration * 0.5f).SetEase(obj->animationEase);
       tweens.Scale(t, Vec3::One(), duration);
       Ref<PlayerStackObject> landing(obj);
       Ref<DominoSlotController> target(slot);
+      Ref<PlayerStackController> self(this);
+      std::erase_if(awaited_, [](const auto& awaited) { return !awaited; });
+      awaited_.push_back(target);
       tweens.PunchScale(t, Vec3::One() * 0.3f, 0.2f, 1, 1)
           .SetDelay(duration - 0.02f)
-          .OnComplete([landing, target] {
+          .OnComplete([landing, target, self] {
+            if (self)
+              std::erase_if(self->awaited_,
+                            [&](const auto& a) { return !a || a.get() == target.get(); });
             if (!landing || !target) return;
             if (landing->slotDropFeedbacks)
               landing->slotDropFeedbacks->PlayFeedbacksAt(landing->transform().position());

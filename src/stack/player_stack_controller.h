@@ -8,6 +8,7 @@
 namespace Platform {
 class Collider;
 }
+class DominoSlotController;
 
 namespace Quillfen::StackModule {
 
@@ -37,6 +38,8 @@ class PlayerStackController : public Platform::Reflect<PlayerStackController> {
   float Capacity() const { return static_cast<float>(maxStackSize) + 3 * capacityLevel; }
   // Throws the whole stack away, with the first feedback found on `go`.
   void TrashStackedObjects(Platform::GameObject& go);
+  // The slots a domino sent from the stack is on its way to, until it lands in them.
+  const std::vector<Platform::Ref<DominoSlotController>>& awaitedSlots() const { return awaited_; }
 
   void Awake() override;
   void Start() override;
@@ -49,6 +52,8 @@ class PlayerStackController : public Platform::Reflect<PlayerStackController> {
   void SetStackedObjectsYPos();
   float GetHeightOfObjects() const;
   void ResetStackedObjects();
+
+  std::vector<Platform::Ref<DominoSlotController>> awaited_;
 };
 
 }  // namespace Quillfen::StackModule

@@ -115,6 +115,9 @@ TEST_F(EveryStringTest, EveryStringOfEveryLanguageHasItsGlyphsAndFitsWhereItIsSh
   const Strings::Table& english = strings.tables().front();
   ASSERT_EQ(english.code, "en");
   for (const auto& [key, entry] : english.entries) {
+    // The web page's own words, which the browser draws around the canvas (the browser tests
+    // look at them).
+    if (key.rfind("page.", 0) == 0) continue;
     bool shown = false;
     for (const Label& label : labels) shown |= label.key == key;
     EXPECT_TRUE(shown) << key << " is shown nowhere, so nothing can say whether it fits";

@@ -330,6 +330,31 @@ TEST(LayoutGroupTest, ExpandedChildrenShareTheRowAgainWhenOneIsHidden) {
   EXPECT_NEAR(c.ScreenRect().x, 590, 1e-3f);
 }
 
+TEST(LayoutGroupTest, AGroupThatFitsItsLengthClosesUpAroundItsPivotWhenAChildIsHidden) {
+  UiScene scene;
+  GameObject& canvas = scene.MakeCanvas("Canvas");
+  UiRect& box = scene.MakeRect("Box", canvas, {0, 0}, {300, 999});
+  LayoutGroup& group = box.gameObject().AddComponent<LayoutGroup>();
+  group.spacing = 10;
+  group.paddingTop = 20;
+  group.paddingBottom = 30;
+  group.fitLength = true;
+  scene.MakeRect("A", box.gameObject(), {}, {100, 40});
+  UiRect& b = scene.MakeRect("B", box.gameObject(), {}, {100, 60});
+  UiRect& c = scene.MakeRect("C", box.gameObject(), {}, {100, 80});
+  scene.Frame();
+  const Rect all = box.ScreenRect();
+  EXPECT_NEAR(all.height, 20 + 40 + 10 + 60 + 10 + 80 + 30, 1e-3f);
+  EXPECT_NEAR(c.ScreenRect().y, all.y + 30, 1e-3f) << "the padding below the last";
+  c.gameObject().SetActive(false);
+  scene.Frame();
+  const Rect fewer = box.ScreenRect();
+  EXPECT_NEAR(fewer.height, 20 + 40 + 10 + 60 + 30, 1e-3f);
+  EXPECT_NEAR(fewer.y + fewer.height / 2, all.y + all.height / 2, 1e-3f);
+  EXPECT_NEAR(b.ScreenRect().y, fewer.y + 30, 1e-3f);
+  EXPECT_NEAR(fewer.width, 300, 1e-3f) << "across the column it keeps its size";
+}
+
 // ---------------------------------------------------------------- slider
 
 TEST(SliderTest, KeepsItsValueInRangeAndItsFillImageOnTheNormalisedValue) {

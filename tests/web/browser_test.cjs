@@ -227,6 +227,11 @@ check('a Japanese browser plays in Japanese, and the pause and the haptics setti
     const tab = await web.openGame(japanese, server.url, errors);
     let s = await web.until(tab, (s) => s.playable && s.buttons.pause, 10000, 'the first level in play');
     assert.equal(s.settings.language, 'ja');
+    // The page's own words around the game too.
+    assert.equal(await tab.evaluate(() => document.documentElement.lang), 'ja');
+    assert.equal(await tab.getAttribute('#loading', 'aria-label'), '読み込み中');
+    assert.equal(await tab.evaluate(() => Module.dominoesSay('page.save.unread', 'x')),
+                 '保存された進行状況を読み込めませんでした（x）。');
     const touch = await web.finger(tab);
     await touch.tap(...s.buttons.pause);
     s = await web.until(tab, (s) => s.settings.paused && s.buttons.haptics, 5000, 'the panel open');
@@ -251,13 +256,18 @@ check('no page errors', async () => {
   assert.deepEqual(errors, []);
 });
 
-check('without WebGL2 the page says so', async () => {
+check('without WebGL2 the page says so, in the browser\'s language', async () => {
   const plain = await web.launch(['--disable-webgl2']);
   try {
-    const other = await (await web.phoneContext(plain)).newPage();
-    await other.goto(server.url);
-    await other.waitForSelector('#panel:not([hidden])', { timeout: 10000 });
-    assert.match(await other.textContent('#panel'), /WebGL2/);
+    for (const [locale, words] of [['en-US', /cannot run the game/], ['de-DE', /kann das Spiel nicht/]]) {
+      const other = await (await web.phoneContext(plain, { locale })).newPage();
+      await other.goto(server.url);
+      await other.waitForSelector('#panel:not([hidden])', { timeout: 10000 });
+      const text = await other.textContent('#panel');
+      assert.match(text, /WebGL2/, locale);
+      assert.match(text, words, locale);
+      assert.equal(await other.evaluate(() => document.documentElement.lang), locale.slice(0, 2));
+    }
   } finally {
     await plain.close();
   }

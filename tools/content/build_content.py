@@ -392,9 +392,11 @@ def settings_canvas():
         pivot=(0, 1))
     panel = ui("Panel", (0.5, 0.5), (0, 0), (0, 0), [image([0, 0, 0, 0.6], "")], [
         ui("Box", (0.5, 0.5), (0, 0), (860, 960), [image([1, 1, 1, 0.97], "Rounded"),
+                                                    # As tall as the buttons it shows: QUIT is
+                                                    # hidden where the host cannot quit.
                                                     c("LayoutGroup", direction="Vertical", spacing=22,
                                                       paddingTop=45, paddingBottom=45,
-                                                      childAlignment="UpperCenter")], [
+                                                      childAlignment="UpperCenter", fitLength=True)], [
             ui("Title", (0.5, 1), (0, 0), (760, 100), [label("settings.title", 76, dark, bold=True)]),
             button_object("Sound", (0.5, 1), (0, 0), (640, 110), "settings.sound.on", [0.3, 0.6, 0.9, 1],
                           label_size=52),
@@ -474,19 +476,32 @@ def fix_arrow_refs(node, path):
         fix_arrow_refs(child, here)
 
 
+AREA_PAD = 3.3  # drawn: the trigger, 3 across, and the character's radius around it
+
+
+def pad_trigger(pad):
+    """The trigger of a pad the character stands on: the drawn pad less the character's radius
+    on every side, so what the pad does begins once the character's middle is on it, not the
+    moment its side brushes the pad's edge."""
+    inner = round(pad - 2 * PLAYER_RADIUS, 6)
+    inner = int(inner) if inner == int(inner) else inner
+    return c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])
+
+
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     pile = obj("Pile", position=(0, 0.05, 0))
     # The marker takes the kind's tint and the symbol its symbol, on the side of the pad that
     # faces the camera, clear of the pile.
-    children = [pile, mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(3, 0.02, 3), shadows=False),
-                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[3, 3])],
+    children = [pile,
+                mesh("Pad", "Box", "Pad", position=(0, 0.01, 0), scale=(AREA_PAD, 0.02, AREA_PAD), shadows=False),
+                obj("Marker", [c("SpriteRenderer", sprite="AreaPad", size=[AREA_PAD, AREA_PAD])],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 symbol(size=(0.8, 0.8), position=(0, 0.035, -1.0), rotation=(90, 0, 0))]
     children += arrows(arrow_count)
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
         tuning["productionDuration"] = production
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[3, 2, 3]),
+    return obj(name, [pad_trigger(AREA_PAD),
                       c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],
@@ -497,11 +512,9 @@ DWELL_PAD = 2.5
 
 
 def dwell_area(name, position, components, sprite, color, extra_children=()):
-    """A pad the player stands on for a while. The stay counts once the character's middle is on
-    the drawn pad, not from the moment its side brushes the pad's edge."""
+    """A pad the player stands on for a while; the stay counts once the character is on it."""
     hover = c("SpriteHoverController", spriteRenderer=f"#{name}/Marker", hoverColor=[1, 1, 1, 1])
-    inner = DWELL_PAD - 2 * PLAYER_RADIUS
-    return obj(name, [c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])] + components + [hover],
+    return obj(name, [pad_trigger(DWELL_PAD)] + components + [hover],
                [obj("Marker", [c("SpriteRenderer", sprite=sprite, size=[DWELL_PAD, DWELL_PAD], color=color)],
                     position=(0, 0.03, 0), rotation=(90, 0, 0)),
                 obj("Progress", [], [obj("Fill", [image([1, 1, 1, 0.9], "Ring", fillMethod="Radial")], scale=2.0),
@@ -904,7 +917,7 @@ def level2():
     yellow = curve_chain("ChainYellow", "Yellow", spiral(-3, 4.5, 1.6, 4.3, 90, 1.15))
     blue = curve_chain("ChainBlue", "Blue", [(5.5, -5), (6.8, -2), (4.2, 1), (6.8, 4), (4.8, 7.5), (2.5, 9)])
     return level("level 2", (18, 26), [yellow, blue], [
-        area("AreaYellow", (-5.5, 0, -7.5), "Yellow", capacity=25, production=1.0),
+        area("AreaYellow", (-5.65, 0, -7.5), "Yellow", capacity=25, production=1.0),
         area("AreaBlue", (6, 0, -9.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (-1.7, 0, -11.3)),
         trash_area("TrashArea", (2.0, 0, -11.3)),
@@ -918,7 +931,7 @@ def level3():
                         arc(5.8, 2.5, 2.8, 180, -100, 10)[1:])
     blue = curve_chain("ChainBlue", "Blue", [(-8.5, -2.2), (-6, -1.2), (-3.5, -2.2), (-1, -1.2), (0.8, -2.2)])
     return level("level 3", (20, 28), [red, green, blue], [
-        area("AreaRed", (-4.5, 0, 11), "Red", capacity=25, production=1.0),
+        area("AreaRed", (-4.5, 0, 11.1), "Red", capacity=25, production=1.0),
         area("AreaGreen", (6.5, 0, -8), "Green", capacity=25, production=1.0),
         area("AreaBlue", (-2.5, 0, -11.5), "Blue", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (2.5, 0, -11.5)),
@@ -934,7 +947,7 @@ def level4():
     red = curve_chain("ChainRed", "Red", [(-8, 1), (-6, 3.5), (-7.5, 6.5), (-5, 9.5), (-1.5, 10.5)])
     blue = curve_chain("ChainBlue", "Blue", [(-2.5, 1), (0.5, 1.8), (1, 4.5), (-1.5, 6.5)])
     return level("level 4", (20, 28), [yellow, green, red, blue], [
-        area("AreaYellow", (-6.5, 0, -9), "Yellow", capacity=25, production=1.0),
+        area("AreaYellow", (-6.85, 0, -9), "Yellow", capacity=25, production=1.0),
         area("AreaGreen", (7, 0, -5.5), "Green", capacity=25, production=1.0),
         area("AreaRed", (-2.5, 0, -12), "Red", capacity=25, production=1.0),
         area("AreaBlue", (6.5, 0, -10.5), "Blue", capacity=20, production=1.5),
@@ -1002,7 +1015,7 @@ def level5():
                       [(-4.5, -4.5), (-7, -3.8), (-8.5, -0.5), (-8, 3.5), (-6, 7), (-2.5, 9), (2, 9.5), (6.5, 8)])
     green = curve_chain("ChainGreen", "Green", [(9.5, -7.5), (9.5, -4), (10, -1)])
     return level("level 5", (22, 30), [red, blue, green], [
-        area("AreaRed", (6.5, 0, -9.5), "Red", capacity=20, production=1.5),
+        area("AreaRed", (6.6, 0, -8.1), "Red", capacity=20, production=1.5),
         area("AreaBlue", (-6.5, 0, -9.5), "Blue", capacity=30, production=1.0),
         area("AreaGreen", (2.5, 0, -12.5), "Green", capacity=20, production=1.5),
         upgrade_area("UpgradeArea", (-2.5, 0, -12.5)),

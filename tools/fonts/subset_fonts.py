@@ -30,6 +30,8 @@ def table_characters(strings_dir):
         with open(path, encoding="utf-8") as f:
             entries = json.load(f).get("strings", {})
         for key, value in entries.items():
+            if key.startswith("page."):
+                continue  # the web page's own words, drawn by the browser in its own fonts
             for ch in value:
                 if ch != "\n":
                     found.setdefault(ch, (path, key))

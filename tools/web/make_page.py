@@ -5,9 +5,11 @@ usage: make_page.py PAGE_SOURCES OUT_DIR
        make_page.py --icon SIZE OUT_PNG   (the same icon alone, for the desktop window)
 
 Copies the page (index.html, page.css, page.js, sw.js) from PAGE_SOURCES, writes the web app
-manifest and draws its icons, puts the bundle's sizes into page.js for the loading bar and
-the build's version and file list into sw.js for the offline copy, and writes a gzip copy of
-every file beside it for servers that send those as they are.
+manifest and draws its icons, puts the bundle's sizes into page.js for the loading bar, and
+the page's own words (the "page." entries of the game's string tables, one a language) for
+what it says before and around the game, and the build's version and file list into sw.js
+for the offline copy, and writes a gzip copy of every file beside it for servers that send
+those as they are.
 """
 
 import gzip
@@ -25,6 +27,7 @@ ACCENT = (245, 166, 35)
 PAGE_FILES = ["index.html", "page.css", "page.js", "sw.js"]
 GAME_FILES = ["dominoes.js", "dominoes.wasm", "dominoes.data"]
 ICON_SIZES = [192, 512]
+STRINGS = Path(__file__).resolve().parents[2] / "assets" / "Strings"
 
 
 def png(width, height, rows):
@@ -95,6 +98,17 @@ def between(text, marker, value):
     return text[:start] + value + text[end + len(tag):]
 
 
+def page_words():
+    """{language: {key: words}} of the string tables' "page." entries, in the tables' order, so
+    the first is the one a language falls back to."""
+    languages = json.loads((STRINGS / "Languages.json").read_text(encoding="utf-8"))
+    words = {}
+    for language in languages:
+        table = json.loads((STRINGS / f"{language}.json").read_text(encoding="utf-8"))["strings"]
+        words[language] = {k: v for k, v in table.items() if k.startswith("page.")}
+    return words
+
+
 def write_if_changed(path, data):
     if not path.exists() or path.read_bytes() != data:
         path.write_bytes(data)
@@ -134,10 +148,11 @@ def main():
     sizes = {"wasm": (out / "dominoes.wasm").stat().st_size,
              "data": (out / "dominoes.data").stat().st_size}
     for name in PAGE_FILES:
-        text = (sources / name).read_text()
+        text = (sources / name).read_text(encoding="utf-8")
         if name == "page.js":
             text = between(text, "BUNDLE", json.dumps(sizes))
-        page[name] = text.encode()
+            text = between(text, "WORDS", json.dumps(page_words(), ensure_ascii=False))
+        page[name] = text.encode("utf-8")
 
     # The version covers everything the worker would cache, so any change makes a new one.
     files = sorted(set(page) - {"sw.js"}) + GAME_FILES

@@ -19,6 +19,7 @@ void LayoutGroup::Describe(Fields<LayoutGroup>& f) {
       .field("childAlignment", &LayoutGroup::childAlignment)
       .field("childForceExpandWidth", &LayoutGroup::childForceExpandWidth)
       .field("childForceExpandHeight", &LayoutGroup::childForceExpandHeight)
+      .field("fitLength", &LayoutGroup::fitLength)
       .method("Rebuild", &LayoutGroup::Rebuild);
 }
 
@@ -37,10 +38,6 @@ void LayoutGroup::Rebuild() {
   }
   if (items.empty()) return;
 
-  const Rect own = LocalRectOf(gameObject());
-  const Vec2 contentLow{own.x + paddingLeft, own.y + paddingBottom};
-  const Vec2 contentSize{own.width - paddingLeft - paddingRight,
-                         own.height - paddingTop - paddingBottom};
   const bool horizontal = direction == LayoutDirection::Horizontal;
   // Axis indices (0 x, 1 y) along the row and across it.
   const int along = horizontal ? 0 : 1;
@@ -49,11 +46,23 @@ void LayoutGroup::Rebuild() {
   auto get = [](Vec2 v, int k) { return k == 0 ? v.x : v.y; };
   const bool expandAlong = horizontal ? childForceExpandWidth : childForceExpandHeight;
   const bool expandAcross = horizontal ? childForceExpandHeight : childForceExpandWidth;
+  const float count = static_cast<float>(items.size());
+  const float gaps = spacing * (count - 1);
+
+  if (fitLength && !expandAlong) {
+    if (UiRect* self = GetComponent<UiRect>()) {
+      float length = gaps + (horizontal ? paddingLeft + paddingRight : paddingTop + paddingBottom);
+      for (const Item& item : items) length += get(item.size, along);
+      axis(self->sizeDelta, along) = length;
+    }
+  }
+  const Rect own = LocalRectOf(gameObject());
+  const Vec2 contentLow{own.x + paddingLeft, own.y + paddingBottom};
+  const Vec2 contentSize{own.width - paddingLeft - paddingRight,
+                         own.height - paddingTop - paddingBottom};
 
   // Expanded sizes come from the group alone, never from the children's current sizes, so a
   // layout stays the same however often it runs and follows children that come and go.
-  const float count = static_cast<float>(items.size());
-  const float gaps = spacing * (count - 1);
   if (expandAlong)
     for (Item& item : items) axis(item.size, along) = (get(contentSize, along) - gaps) / count;
   if (expandAcross)

@@ -26,6 +26,10 @@ struct EnumNames<LayoutDirection> {
 // force-expanded axis: along the row they then share the space equally, across it each one
 // takes all of it.
 //
+// With fitLength the group's own length along the row (its sizeDelta there, so its anchors
+// should meet on that axis) becomes what its children, their spacing and the padding take,
+// about its pivot: a panel whose buttons come and go keeps no empty space where one was.
+//
 // The group lays its children out every frame before drawing; Rebuild() does it at once, for
 // code that reads their rectangles in the same frame.
 class LayoutGroup : public Reflect<LayoutGroup> {
@@ -42,6 +46,7 @@ class LayoutGroup : public Reflect<LayoutGroup> {
   TextAnchor childAlignment = TextAnchor::UpperLeft;
   bool childForceExpandWidth = false;
   bool childForceExpandHeight = false;
+  bool fitLength = false;
 
   void Rebuild();
 

@@ -245,6 +245,32 @@ TEST_F(SettingsTest, TheHostsKeysOpenThePanelQuitFromItAndSwitchTheSound) {
   EXPECT_EQ(save().GetInt("sound"), 1);
 }
 
+// Where the host cannot quit (a browser page), the panel closes up below RESUME instead of
+// keeping QUIT's place empty.
+TEST_F(SettingsTest, ThePanelIsAsTallAsTheButtonsItShows) {
+  Boot();
+  Seconds(1.2f);
+  struct Shown {
+    Rect box, last;  // the panel's box and its lowest button
+  };
+  auto open = [&](bool canQuit) {
+    host().canQuit = canQuit;
+    panel().Open();
+    Frames(1);
+    Shown shown{ScreenRectOf(*Object("SettingsCanvas/Panel/Box")),
+                ScreenRectOf(*Object(std::string(kBox) + (canQuit ? "Quit" : "Resume")))};
+    panel().Close();
+    Frames(1);
+    return shown;
+  };
+  const Shown quits = open(true);
+  const Shown stays = open(false);
+  EXPECT_NEAR(stays.last.y - stays.box.y, quits.last.y - quits.box.y, 0.5f)
+      << "the same margin below the lowest button";
+  EXPECT_LT(stays.box.height, quits.box.height - quits.last.height);
+  EXPECT_NEAR(stays.box.y + stays.box.height / 2, quits.box.y + quits.box.height / 2, 0.5f);
+}
+
 TEST(PlayerSettingsCodes, LanguageTagsAndTheirSavedForm) {
   const std::pair<const char*, const char*> tags[] = {
       {"de_DE.UTF-8", "de"}, {"ja-JP", "ja"}, {"EN", "en"}, {"fil_PH", "fil"}, {"C.UTF-8", ""},

@@ -148,6 +148,37 @@ TEST_F(DominoTest, APushedDominoLeansThenFallsAwayFromThePlayerAndStandsBackWhen
   EXPECT_NEAR(DeltaAngle(upright.x, d->transform().eulerAngles().x), 80.0f, 1.0f);
 }
 
+// A character standing still anywhere in a domino's dwell volume, out to its very edge, sees it
+// lean away once and pushes it over after the second; the lean never leaves the character
+// outside the volume to stand the domino back and lean it again.
+TEST_F(DominoTest, ADominoLeansOnceForACharacterAtTheEdgeOfItsReachAndFallsAfterTheStay) {
+  struct Case {
+    float from;  // the character's distance from the domino's middle, along its forward axis
+  };
+  for (const Case& c : {Case{-0.3f}, Case{-0.43f}, Case{-0.47f}, Case{-0.5f}, Case{0.47f}}) {
+    BootToLevel({{"onboardstep", 5}});
+    SetDominoes(1);
+    DominoController* d = chain().dominos[0].get();
+    GameObject& player = Find<Quillfen::ThirdPersonModule::PlayerController>()->gameObject();
+    const Vec3 at = d->transform().position();
+    const Vec3 top = d->transform().TransformPoint({0, 1, 0});
+    int leans = 0;
+    d->areaTrigger->OnEnter.AddListener([&](Collider&) { ++leans; });
+    player.transform().SetPosition(at + d->transform().forward() * c.from);
+    float topAway = 0;
+    for (int frame = 0; frame < 54 && !d->isBroken; ++frame) {
+      Frames(1);
+      const Vec3 moved = d->transform().TransformPoint({0, 1, 0}) - top;
+      topAway = std::max(topAway, Dot(moved, d->transform().forward()) * (c.from < 0 ? 1 : -1));
+    }
+    EXPECT_EQ(leans, 1) << c.from;
+    EXPECT_GT(topAway, 0.2f) << c.from << ": leaned away from the character";
+    Seconds(0.5f);
+    EXPECT_TRUE(d->isBroken) << c.from;
+    EXPECT_EQ(leans, 1) << c.from;
+  }
+}
+
 class PreviewTest : public GameFixture {};
 
 TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurveChanges) {

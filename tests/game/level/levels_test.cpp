@@ -97,17 +97,22 @@ TEST_P(LevelsTest, TheFinaleShowsEveryDominoAndToppleFellsThemAllAndCompletesThe
   EXPECT_EQ(left, 0) << "of " << standing.size() << " dominoes";
 }
 
-// A stay on a pad counts from the moment the character's middle is over the drawn pad: the
+// A pad does what it does from the moment the character's middle is over the drawn pad: the
 // trigger is the pad less the character's own radius on every side.
-TEST_P(LevelsTest, ThePadsOnWhichThePlayerStaysCountFromTheirDrawnEdge) {
+TEST_P(LevelsTest, ThePadsOnWhichThePlayerStandsActFromTheirDrawnEdge) {
   const float radius = Find<Quillfen::ThirdPersonModule::PlayerController>(true)
                            ->GetComponent<CapsuleCollider>()
                            ->radius();
-  for (const char* name : {"UpgradeArea", "TrashArea"}) {
+  std::vector<std::string> pads = {"UpgradeArea", "TrashArea"};
+  for (auto* area : world().FindObjectsOfType<Quillfen::StackModule::StackAreaController>())
+    pads.push_back(area->gameObject().name());
+  ASSERT_GT(pads.size(), 2u);
+  for (const std::string& name : pads) {
     GameObject* area = Object(name);
     ASSERT_TRUE(area) << name;
     const auto* trigger = area->GetComponent<BoxCollider>();
-    const auto* marker = area->GetComponentInChildren<SpriteRenderer>();
+    const GameObject* drawn = Object(name + "/Marker");
+    const auto* marker = drawn ? drawn->GetComponent<SpriteRenderer>() : nullptr;
     ASSERT_TRUE(trigger && marker) << name;
     EXPECT_NEAR(trigger->size().x + 2 * radius, marker->size.x, 1e-4f) << name;
     EXPECT_NEAR(trigger->size().z + 2 * radius, marker->size.y, 1e-4f) << name;

@@ -11,6 +11,7 @@
 #include "platform/content/asset_database.h"
 #include "platform/feedback/feedback_log.h"
 #include "platform/feedback/feedback_player.h"
+#include "platform/render/sprite_renderer.h"
 #include "player/player_controller.h"
 #include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
@@ -146,6 +147,39 @@ TEST_F(StackTest, WalkingOutOfEmptySlotsSendsMatchingDominoesThatLandAndSetIntoT
   }
 }
 
+// On its way from the stack a domino stands up early in its jump, and its slot goes on pulsing
+// until it lands: neither a tilted domino nor a gap shows in the chain meanwhile.
+TEST_F(StackTest, ADominoFliesIntoItsSlotUprightWhileTheSlotPulsesUntilItLands) {
+  StandAt(world().Find("AreaRed")->transform().position());
+  Seconds(1.2f);
+  DominoSlotController* slot = OpenSlots().front();
+  SpriteRenderer* marker = slot->marker();
+  ASSERT_TRUE(marker);
+  StandAt(slot->transform().position());
+  Frames(3);
+  StandAt(slot->transform().position() + Vec3{3, 0, 0});
+  Frames(2);
+  ASSERT_TRUE(slot->isFull);
+  DominoChainController* chain = Find<DominoChainController>();
+  const size_t before = chain->dominos.size();
+  float tilted = 0, grown = 1;
+  int frames = 0;
+  for (; chain->dominos.size() == before && frames < 60; ++frames) {
+    EXPECT_TRUE(marker->gameObject().activeInHierarchy()) << frames;
+    grown = std::max(grown, marker->transform().localScale().x);
+    Frames(1);
+    if (frames >= 9)
+      for (const auto& child : slot->gameObject().parent()->children())
+        if (auto* d = child->GetComponent<DominoController>(); d && !d->dominoSlotController)
+          tilted = std::max(tilted, Angle(child->transform().rotation(), slot->dominoRotation));
+  }
+  EXPECT_LT(frames, 60);
+  EXPECT_LT(tilted, 1.0f) << "in the second half of its jump";
+  EXPECT_GT(grown, 1.1f);
+  Frames(1);
+  EXPECT_FALSE(marker->gameObject().activeInHierarchy());
+}
+
 class MixedStackTest : public StackTest {
  protected:
   // Level 1 has a red and a blue chain.
@@ -243,4 +277,25 @@ TEST_F(StackTest, HandsHoldTheStackOnlyWhileSomethingIsCarried) {
   EXPECT_TRUE(Approx(right.position, handle->transform().position()));
   EXPECT_TRUE(Approx(right.rotation, world().Find("Player/StackAnchor")->transform().rotation() *
                                          Euler({0, 0, -90})));
+}
+
+// The pile starts to empty once the character's middle is on the drawn pad, and not while it
+// only stands beside it, however it comes: square to a side or at a corner.
+TEST_F(StackTest, TheCharacterTakesFromThePileOnlyOnceItStandsOnTheDrawnPad) {
+  struct Case {
+    Vec3 way;     // from the pad's middle, on the ground
+    float reach;  // how far the drawn pad reaches that way, in halves of its side
+  };
+  for (const Case& c : {Case{{1, 0, 0}, 1}, Case{{0, 0, -1}, 1},
+                        Case{{0.7071f, 0, 0.7071f}, 1.4142f - 0.2f * 0.4142f}}) {
+    for (const float off : {-0.1f, 0.1f}) {
+      BootToLevel({{"onboardstep", 5}});
+      GameObject& pad = *world().Find("AreaRed/Marker");
+      const float half = pad.GetComponent<SpriteRenderer>()->size.x / 2;
+      StandAt(pad.transform().position() + c.way * (half * c.reach + off));
+      Seconds(0.5f);
+      EXPECT_EQ(stack().StackedObjectsCount() > 0, off < 0)
+          << c.way.x << "," << c.way.z << " " << off;
+    }
+  }
 }
