@@ -46,7 +46,7 @@ class DominoController : public Platform::Reflect<DominoController> {
   Platform::Ref<AreaTrigger> areaTrigger;
   Platform::Vec3 triggeredPlayerPos;
   Platform::Ref<Platform::Outline> outlinable;
-  float dropSpeed = 0.7f;  // seconds to fall over
+  float dropSpeed = 0.7f;                  // seconds to fall over
   std::array<Platform::TweenHandle, 3> t;  // t[0] the lean: its turn, slide and dwell volume
   Platform::Vec3 defaultEular;
   Platform::Vec3 defaultPos;
