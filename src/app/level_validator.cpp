@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 
 #include "app/scene_failures.h"
@@ -25,6 +24,7 @@
 #include "level/level_check.h"
 #include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
+#include "level/level_ground.h"
 #include "level/level_selector.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/content/json_text.h"
@@ -45,6 +45,9 @@ namespace Quillfen::App {
 using namespace Platform;
 using nlohmann::json;
 
+using LevelModule::Box2;
+using LevelModule::Footprint;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -61,8 +64,6 @@ constexpr float kStartClear = 1.6f;
 constexpr float kAreasApart = 1.0f;
 constexpr float kAreaWallClear = 0.3f;
 constexpr float kPictureAreaClear = 1.0f;
-// The first level's lesson has the player fill this many slots of its chain.
-constexpr int kOnboardingSlots = 10;
 // The walk grid of the reachability check; a slot counts as reached when the character's
 // middle gets this near its own.
 constexpr float kCell = 0.1f;
@@ -70,36 +71,6 @@ constexpr float kReach = 0.3f;
 // A finale that runs longer than this, or has nothing fall for the second figure, is over.
 constexpr float kFinaleSeconds = 120;
 constexpr float kStillSeconds = 5;
-
-struct Box2 {  // a footprint on the ground: x and z
-  float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-  float Distance(float x, float z) const {
-    const float dx = std::max({x0 - x, 0.0f, x - x1});
-    const float dz = std::max({z0 - z, 0.0f, z - z1});
-    return std::sqrt(dx * dx + dz * dz);
-  }
-  bool Contains(float x, float z, float grow) const {
-    return x >= x0 - grow && x <= x1 + grow && z >= z0 - grow && z <= z1 + grow;
-  }
-};
-
-// Where on the ground a collider stands, and how high its top reaches.
-Box2 Footprint(const BoxCollider& box, float* top) {
-  const Transform& t = box.transform();
-  Box2 out{1e30f, 1e30f, -1e30f, -1e30f};
-  *top = -1e30f;
-  const Vec3 half = box.size() * 0.5f;
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner{box.center().x + (i & 1 ? half.x : -half.x),
-                      box.center().y + (i & 2 ? half.y : -half.y),
-                      box.center().z + (i & 4 ? half.z : -half.z)};
-    const Vec3 p = t.TransformPoint(corner);
-    out.x0 = std::min(out.x0, p.x), out.x1 = std::max(out.x1, p.x);
-    out.z0 = std::min(out.z0, p.z), out.z1 = std::max(out.z1, p.z);
-    *top = std::max(*top, p.y);
-  }
-  return out;
-}
 
 std::string NamePath(const GameObject& object) {
   std::string path = object.name();
@@ -242,7 +213,6 @@ class Checker {
       : world_(world), level_(level), file_(file), report_(report) {}
 
   void Gather();
-  void CheckKinds();
   void CheckRoom();
   void CheckReach();
   void CheckOnboarding();
@@ -362,7 +332,7 @@ void Checker::Gather() {
       inArea = o->GetComponent<StackModule::StackAreaController>() != nullptr;
     float top = 0;
     const Box2 foot = Footprint(*box, &top);
-    if (inArea || top <= 0.05f) continue;
+    if (inArea || top <= LevelModule::kGroundTop) continue;
     obstacles_.push_back(foot);
     if (!box->gameObject().GetComponent<DominoController>())
       walls_.push_back({&box->gameObject(), foot});
@@ -376,19 +346,6 @@ void Checker::Gather() {
     start_ = player->defaultPos;
     if (const auto* body = player->gameObject().GetComponent<CapsuleCollider>())
       radius_ = body->radius();
-  }
-}
-
-void Checker::CheckKinds() {
-  std::set<const DominoAsset*> made;
-  for (const auto* area : All<DominoStackAreaController>())
-    if (area->dominoAsset) made.insert(area->dominoAsset.get());
-  for (const DominoChainController* chain : chains_) {
-    if (!chain->dominoAsset || made.count(chain->dominoAsset.get()) || chain->squares.empty())
-      continue;
-    Report(chain->gameObject(), "DominoChainController", "/dominoAsset",
-           fmt::format("the chain needs {} dominoes, which no production area of this level makes",
-                       chain->dominoAsset->assetPath()));
   }
 }
 
@@ -554,12 +511,6 @@ void Checker::CheckOnboarding() {
        "the production area the player is led to first");
   need("dominoChainController", lesson.dominoChainController.get(), 2,
        "the chain the player fills first, an arrow to its empty slots and one to the finish");
-  if (const DominoChainController* chain = lesson.dominoChainController.get();
-      chain && chain->slotCount() < kOnboardingSlots)
-    Report(chain->gameObject(), "DominoChainController", "",
-           fmt::format("the lesson's chain has {} slots; the first level's lesson needs at "
-                       "least {}",
-                       chain->slotCount(), kOnboardingSlots));
   const std::vector<UpgradeTriggerController*> upgrades = All<UpgradeTriggerController>();
   if (upgrades.empty())
     Report(lesson.gameObject(), "", "", "the lesson needs an upgrade area in this level");
@@ -743,7 +694,6 @@ LevelReport ValidateLevel(const std::string& assetsDir, const std::string& scene
 
   Checker checker(world, *level, file, report);
   checker.Gather();
-  checker.CheckKinds();
   checker.CheckRoom();
   checker.CheckReach();
   if (index == 0) checker.CheckOnboarding();

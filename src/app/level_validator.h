@@ -29,11 +29,11 @@ struct LevelReport {
 };
 
 // Loads a level scene into the game, headless, and checks what a player would run into: the
-// content errors of the load itself, the kinds its chains need against what its production
-// areas make, slots the character cannot reach, slots too near a wall, an area, another chain
-// or another stretch of their own, areas that overlap or stand outside the walls, what the
-// first level's onboarding needs, and then, with a domino in every slot, whether the finale
-// topples every one of them.
+// content errors of the load itself (the game's own refusals: chains of a kind no area makes,
+// pieces off the ground, a lesson chain too short among them), slots the character cannot
+// reach, slots too near a wall, an area, another chain or another stretch of their own, areas
+// that overlap or stand outside the walls, the arrows and areas the first level's onboarding
+// needs, and then, with a domino in every slot, whether the finale topples every one of them.
 LevelReport ValidateLevel(const std::string& assetsDir, const std::string& scene);
 
 // "3" or "Scenes/Levels/3" as the level scene it names; false with a message for anything else.

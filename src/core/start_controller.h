@@ -14,7 +14,8 @@ namespace Quillfen::Core {
 class StartController : public Platform::Reflect<StartController> {
  public:
   static constexpr const char* kTypeName = "StartController";
-  // The scene it hands over to.
+  // The scene the game starts on, which it is in, and the one it hands over to.
+  static constexpr const char* kStartScene = "Scenes/Start";
   static constexpr const char* kMainScene = "Scenes/Main";
   static void Describe(Platform::Fields<StartController>& f);
 

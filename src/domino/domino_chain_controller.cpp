@@ -166,6 +166,18 @@ int DominoChainController::PlannedSplineSlots(const SpriteShape& spline) const {
   return static_cast<int>(SamplePlaces(*this, spline).size());
 }
 
+std::vector<Vec3> DominoChainController::PlannedSlotPositions() const {
+  std::vector<Vec3> positions;
+  const GameObject& root = gameObject();
+  if (useSpline)
+    if (const SpriteShape* spline = root.GetComponentInChildren<SpriteShape>(true))
+      for (const Place& place : SamplePlaces(*this, *spline)) positions.push_back(place.position);
+  if (root.childCount() > 1 && root.GetChild(1)->activeSelf())
+    for (const GameObject* hand : root.GetChild(1)->children())
+      positions.push_back(hand->transform().position());
+  return positions;
+}
+
 struct DominoChainController::Layout {
   GameObject* handPlaced = nullptr;
   GameObject* generated = nullptr;

@@ -79,6 +79,9 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   const std::vector<Platform::Ref<DominoSlotController>>& openSlots() const { return open_; }
   // The slots the spline will give when the chain lays itself out.
   int PlannedSplineSlots(const Platform::SpriteShape& spline) const;
+  // Where every slot will stand once the chain lays itself out in play: its spline's places,
+  // then its hand-placed dominoes'. Known before the chain wakes, for the level's checks.
+  std::vector<Platform::Vec3> PlannedSlotPositions() const;
   bool anyDroppingDomino() const;
   // Falling, or fallen and not yet cleared away.
   bool anyBrokenDomino() const;

@@ -33,7 +33,7 @@ void DominoController::Describe(Fields<DominoController>& f) {
       .field("dominoAsset", &DominoController::dominoAsset)
       .field("dominoSlotController", &DominoController::dominoSlotController)
       .field("triggeredPlayerPos", &DominoController::triggeredPlayerPos)
-      .field("dropSpeed", &DominoController::dropSpeed, Range::Above(0))
+      .field("dropSpeed", &DominoController::dropSpeed, Range::AboveUpTo(0, kMaxDropSeconds))
       .field("defaultEular", &DominoController::defaultEular)
       .field("defaultPos", &DominoController::defaultPos);
 }

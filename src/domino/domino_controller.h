@@ -27,6 +27,9 @@ class DominoSlotController;
 class DominoController : public Platform::Reflect<DominoController> {
  public:
   static constexpr const char* kTypeName = "DominoController";
+  // The longest a domino may take to fall over: a longer fall never lets the chain's
+  // topple end.
+  static constexpr double kMaxDropSeconds = 10;
   static void Describe(Platform::Fields<DominoController>& f);
 
   bool isBroken = false;
@@ -43,7 +46,7 @@ class DominoController : public Platform::Reflect<DominoController> {
   Platform::Ref<AreaTrigger> areaTrigger;
   Platform::Vec3 triggeredPlayerPos;
   Platform::Ref<Platform::Outline> outlinable;
-  float dropSpeed = 0.7f;
+  float dropSpeed = 0.7f;                  // seconds to fall over
   std::array<Platform::TweenHandle, 3> t;  // t[0] the lean: its turn, slide and dwell volume
   Platform::Vec3 defaultEular;
   Platform::Vec3 defaultPos;

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
 #include "core/player_settings.h"
-#include "level/level_check.h"
+#include "game/scene_check.h"
 #include "level/level_choice.h"
 #include "platform/anim/animator.h"
 #include "platform/content/strings.h"
@@ -57,7 +57,7 @@ void Game::Boot(const GameOptions& options) {
   World& world = *world_;
   world.input().SetScreenSize(options.screenWidth, options.screenHeight);
   assets_ = &world.AddSubsystem<AssetDatabase>(world, types_, options.assetsDir);
-  assets_->SetSceneCheck(LevelModule::CheckGameScene);
+  assets_->SetSceneCheck(CheckGameScene);
   try {
     assets_->LoadProjectSettings(world.settings());
   } catch (const ContentError& e) {

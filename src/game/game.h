@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/start_controller.h"
 #include "platform/content/asset_database.h"
 #include "platform/host/host_link.h"
 #include "platform/log/log.h"
@@ -16,7 +17,7 @@ struct GameOptions {
   std::string assetsDir;     // the content folder
   std::string dataDir;       // save file and event log; empty: keep everything in memory
   std::string settingsPath;  // build settings; empty: none
-  std::string startScene = "Scenes/Start";
+  std::string startScene = Core::StartController::kStartScene;
   // The system's locale or language tag ("de_DE.UTF-8", "ja-JP"): the language shown until
   // the player picks one. Empty: the strings' first language.
   std::string systemLanguage;

@@ -96,7 +96,7 @@ void OnBoardingController::SetOnboarding() {
               if (self.step != 1) return;
               if (auto* shown = self.Arrow(1); shown && shown->gameObject().activeSelf())
                 shown->Completed();
-              if (n < 10) return;
+              if (n < static_cast<int>(kLessonDominoes)) return;
               self.Advance(2);
               self.SetOnboarding();
             });

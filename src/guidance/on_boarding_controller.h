@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/content/reflect.h"
 #include "platform/scene/ref.h"
 
@@ -22,6 +24,8 @@ class AreaArrowController;
 class OnBoardingController : public Platform::Reflect<OnBoardingController> {
  public:
   static constexpr const char* kTypeName = "OnBoardingController";
+  // The dominoes the player sets into the lesson's chain before the lesson goes on.
+  static constexpr size_t kLessonDominoes = 10;
   static void Describe(Platform::Fields<OnBoardingController>& f);
 
   Platform::Ref<Quillfen::StackModule::StackAreaController> stackAreaController;

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <cmath>
+#include <set>
 #include <vector>
 
 #include "core/area_trigger.h"
@@ -13,15 +15,19 @@
 #include "domino/domino_controller.h"
 #include "level/level_complete_trigger.h"
 #include "level/level_controller.h"
+#include "level/level_ground.h"
+#include "platform/content/asset_database.h"
 #include "platform/content/load_context.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/sprite_shape.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "player/joystick_controller.h"
 #include "player/player_controller.h"
+#include "stack/domino_stack_area_controller.h"
 #include "stack/player_stack_controller.h"
 #include "stack/stack_area_controller.h"
 
@@ -32,6 +38,15 @@ using namespace Platform;
 namespace {
 
 constexpr const char* kLevelScenes = "Scenes/Levels/";
+
+// What the character can get to: the ground's footprint and a little beyond its edge, from a
+// little below its top to well above it.
+constexpr float kBeyondGround = 1.0f;
+constexpr float kBelowGround = 1.0f;
+constexpr float kAboveGround = 10.0f;
+// The smallest a production area or a chain's slots may be scaled in the world: a smaller
+// trigger volume is one the character never enters.
+constexpr float kMinScale = 0.01f;
 
 // Every component of type T in the scene, inactive objects included.
 template <class T>
@@ -54,6 +69,52 @@ const char* MissingOf(const GameObject& object) {
   return missing;
 }
 
+std::string Where(Vec3 p) { return fmt::format("({:.6g}, {:.6g}, {:.6g})", p.x, p.y, p.z); }
+
+// Whether the object will be active once the scene wakes, which only then says so itself.
+bool WillBeActive(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (!o->activeSelf()) return false;
+  return true;
+}
+
+// The solid boxes the character walks on, with the height of their tops.
+struct Ground {
+  std::vector<std::pair<Box2, float>> boxes;
+
+  explicit Ground(const std::vector<BoxCollider*>& colliders) {
+    for (const BoxCollider* box : colliders) {
+      if (box->isTrigger() || !box->enabled() || !WillBeActive(box->gameObject())) continue;
+      float top = 0;
+      const Box2 foot = Footprint(*box, &top);
+      if (top <= kGroundTop) boxes.push_back({foot, top});
+    }
+  }
+  // A level without a ground of its own is not judged on where its pieces stand.
+  bool Holds(Vec3 p) const {
+    if (boxes.empty()) return true;
+    for (const auto& [foot, top] : boxes)
+      if (foot.Contains(p.x, p.z, kBeyondGround) && p.y >= top - kBelowGround &&
+          p.y <= top + kAboveGround)
+        return true;
+    return false;
+  }
+};
+
+// Whether an object's scale in the world leaves its trigger volumes ones the character can
+// enter; NaN fails too.
+bool ScaledToBeEntered(const GameObject& object) {
+  const Vec3 s = object.transform().lossyScale();
+  for (const float v : {s.x, s.y, s.z})
+    if (!(std::fabs(v) >= kMinScale && std::fabs(v) <= AssetDatabase::kMaxScale)) return false;
+  return true;
+}
+
+std::string ScaleText(const GameObject& object) {
+  const Vec3 s = object.transform().lossyScale();
+  return fmt::format("({}, {}, {})", s.x, s.y, s.z);
+}
+
 // A domino is carried, set into its slot, pushed over and swept along by others.
 void CheckDomino(const GameObject& domino, const LoadContext& ctx, const std::string& at) {
   if (!domino.GetComponent<DominoController>()) return;
@@ -71,7 +132,7 @@ void CheckPlayer(const ThirdPersonModule::PlayerController& player, const LoadCo
 }
 
 // The slots the chain will lay out when the level starts.
-int CheckChain(const DominoChainController& chain, const LoadContext& ctx) {
+int CheckChain(const DominoChainController& chain, const Ground& ground, const LoadContext& ctx) {
   const std::string at = ctx.PointerOf(chain);
   const GameObject& root = chain.gameObject();
   if (root.childCount() < 3)
@@ -90,12 +151,53 @@ int CheckChain(const DominoChainController& chain, const LoadContext& ctx) {
   if (!chain.squareSample->GetComponent<BoxCollider>())
     ctx.Fail(at + "/squareSample",
              fmt::format("the slot {} has no BoxCollider", chain.squareSample->name()));
-  int slots = chain.useSpline ? chain.PlannedSplineSlots(*spline) : 0;
   const GameObject& handPlaced = *root.GetChild(1);
   for (const GameObject* hand : handPlaced.children())
     CheckDomino(*hand, ctx, ctx.PointerOf(*hand));
-  if (handPlaced.activeSelf()) slots += handPlaced.childCount();
-  return slots;
+  // The slots are made under the hand-placed dominoes' object and the generated one.
+  for (const GameObject* parent : {root.GetChild(1), root.GetChild(2)})
+    if (!ScaledToBeEntered(*parent))
+      ctx.Fail(at,
+               fmt::format("the chain {} makes its slots scaled {} in the world; expected "
+                           "from {} to {} on each axis",
+                           root.name(), ScaleText(*parent), kMinScale, AssetDatabase::kMaxScale));
+  const std::vector<Vec3> slots = chain.PlannedSlotPositions();
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!ground.Holds(slots[i]))
+      ctx.Fail(at, fmt::format("slot {} of the chain {} would stand at {}, off the level's "
+                               "ground, where the character never comes",
+                               i + 1, root.name(), Where(slots[i])));
+  return static_cast<int>(slots.size());
+}
+
+// The character fills a chain with dominoes of its kind, which only a production area makes.
+void CheckKinds(const Scene& scene, const std::vector<const DominoChainController*>& chains,
+                const LoadContext& ctx) {
+  std::set<const DominoAsset*> made;
+  for (const DominoStackAreaController* area : AllIn<DominoStackAreaController>(scene))
+    if (area->dominoAsset) made.insert(area->dominoAsset.get());
+  for (const DominoChainController* chain : chains)
+    if (!made.count(chain->dominoAsset.get()))
+      ctx.Fail(ctx.PointerOf(*chain) + "/dominoAsset",
+               fmt::format("the chain needs {} dominoes, which no production area of this level "
+                           "makes",
+                           chain->dominoAsset->assetPath()));
+}
+
+// The character stands in a production area to pick its dominoes up.
+void CheckArea(const StackModule::StackAreaController& area, const Ground& ground,
+               const LoadContext& ctx) {
+  const GameObject& object = area.gameObject();
+  if (!ScaledToBeEntered(object))
+    ctx.Fail(ctx.PointerOf(object),
+             fmt::format("the production area {} is scaled {} in the world; expected from {} to "
+                         "{} on each axis",
+                         object.name(), ScaleText(object), kMinScale, AssetDatabase::kMaxScale));
+  if (!ground.Holds(object.transform().position()))
+    ctx.Fail(ctx.PointerOf(object),
+             fmt::format("the production area {} stands at {}, off the level's ground, where "
+                         "the character never comes",
+                         object.name(), Where(object.transform().position())));
 }
 
 bool HasTriggerDomino(const DominoChainController& chain) {
@@ -123,10 +225,14 @@ void CheckLevelScene(const Scene& scene, LoadContext& ctx) {
     if (!trigger->button)
       ctx.Fail(ctx.PointerOf(*trigger) + "/button", "expected the finish control's button");
 
+  const Ground ground(AllIn<BoxCollider>(scene));
   int slots = 0;
   bool triggerDomino = false;
+  std::vector<const DominoChainController*> withSlots;
   for (const DominoChainController* chain : AllIn<DominoChainController>(scene)) {
-    slots += CheckChain(*chain, ctx);
+    const int planned = CheckChain(*chain, ground, ctx);
+    if (planned > 0) withSlots.push_back(chain);
+    slots += planned;
     triggerDomino = triggerDomino || HasTriggerDomino(*chain);
   }
   if (slots == 0) ctx.Fail("", "expected a level with at least one slot to fill");
@@ -134,9 +240,12 @@ void CheckLevelScene(const Scene& scene, LoadContext& ctx) {
     ctx.Fail("", "expected a hand-placed domino with isTrigger in a chain, to start the finale");
 
   for (const StackModule::StackAreaController* area :
-       AllIn<StackModule::StackAreaController>(scene))
+       AllIn<StackModule::StackAreaController>(scene)) {
     if (area->stackObject)
       CheckDomino(*area->stackObject, ctx, ctx.PointerOf(*area) + "/stackObject");
+    CheckArea(*area, ground, ctx);
+  }
+  CheckKinds(scene, withSlots, ctx);
 
   // The player may come with the level or with a scene already loaded.
   const std::vector<ThirdPersonModule::PlayerController*> players =
@@ -153,9 +262,10 @@ void CheckMainScene(const Scene& scene, LoadContext& ctx) {
   if (AllIn<Core::GameController>(scene).empty()) ctx.Fail("", "expected a GameController");
 }
 
-void CheckGameScene(const Scene& scene, LoadContext& ctx) {
-  CheckMainScene(scene, ctx);
-  CheckLevelScene(scene, ctx);
+void CheckStartScene(const Scene& scene, LoadContext& ctx) {
+  if (scene.path() != Core::StartController::kStartScene) return;
+  if (AllIn<Core::StartController>(scene).empty())
+    ctx.Fail("", "expected a StartController, which hands over to the main scene");
 }
 
 }  // namespace Quillfen::LevelModule

@@ -18,7 +18,8 @@ using Quillfen::LevelModule::LevelSelector;
 void LevelController::Describe(Fields<LevelController>& f) {
   f.field("virtualCamera", &LevelController::virtualCamera)
       .field("dominoChainControllers", &LevelController::dominoChainControllers)
-      .field("dominoDropSpeed", &LevelController::dominoDropSpeed, Range::Above(0))
+      .field("dominoDropSpeed", &LevelController::dominoDropSpeed,
+             Range::AboveUpTo(0, DominoController::kMaxDropSeconds))
       .field("completeUiActive", &LevelController::completeUiActive)
       .field("totalDominoCount", &LevelController::totalDominoCount)
       .field("totalSlotCount", &LevelController::totalSlotCount)

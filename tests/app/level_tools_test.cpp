@@ -65,13 +65,19 @@ TEST(LevelValidatorTest, EachCheckNamesTheFileThePlaceAndTheFault) {
        [](json& d) { Named(d, "ChainRed")["components"][0]["step"] = 1.4; },
        "/objects/7/components/0 (ChainRed): the finale leaves 6 of its 8 dominoes standing; "
        "the topple stops before domino 6"},
-      {"a chain beyond the walls", 1,
+      {"a chain behind the walls, on the ground's edge", 1,
+       [](json& d) {
+         Named(d, "ChainBlue")["transform"]["position"] = {9.9, 0, -4};
+       },
+       "/objects/8/children/0/components/0/points (ChainBlue/Curve): slot 1 at (9.56, -3.50) "
+       "cannot be reached "
+       "by the character from its start (0.00, -7.00) (and 17 more slots of this chain)"},
+      {"a chain off the ground, refused by the loading", 1,
        [](json& d) {
          Named(d, "ChainBlue")["transform"]["position"] = {14, 0, -4};
        },
-       "/objects/8/children/0/components/0/points (ChainBlue/Curve): slot 1 at (13.66, -3.50) "
-       "cannot be reached "
-       "by the character from its start (0.00, -7.00) (and 17 more slots of this chain)"},
+       "/objects/8/components/0 (ChainBlue): slot 1 of the chain ChainBlue would stand at "
+       "(13.6623, 0, -3.49596), off the level's ground, where the character never comes"},
       {"a kind no area makes", 1,
        [](json& d) { Named(d, "ChainBlue")["components"][0]["dominoAsset"] = "Dominoes/Green"; },
        "/objects/8/components/0/dominoAsset (ChainBlue): the chain needs Dominoes/Green "
@@ -82,8 +88,8 @@ TEST(LevelValidatorTest, EachCheckNamesTheFileThePlaceAndTheFault) {
          points[1]["position"] = {0, 1.5, 0};
          points[2]["position"] = {0, 3.0, 0};
        },
-       "/objects/6/components/0 (ChainRed): the lesson's chain has 5 slots; the first level's "
-       "lesson needs at least 10"},
+       "/objects/9/components/0/dominoChainController (OnBoarding): the lesson has the player "
+       "set 10 dominoes into the chain ChainRed, which lays out 5 slots"},
       {"a lesson arrow missing", 0,
        [](json& d) {
          json& children = Named(d, "ChainRed")["children"];

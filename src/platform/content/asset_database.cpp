@@ -357,6 +357,10 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
         } else {
           Codec<Vec3>::Load(s, it.value(), ctx, here + "/scale");
         }
+        if (it.value().is_number())
+          detail::CheckRange(s.x, Range::Between(-kMaxScale, kMaxScale), ctx, here + "/scale");
+        else
+          detail::CheckRange(s, Range::Between(-kMaxScale, kMaxScale), ctx, here + "/scale");
         go->transform().SetLocalScale(s);
       } else {
         ctx.Fail(here + "/" + key, "unknown key");

@@ -64,6 +64,9 @@ class AssetDatabase : public Subsystem {
   // what templates bring; deeper content is refused before it can exhaust the
   // stack of the code that walks trees.
   static constexpr int kMaxDepth = 64;
+  // A scale's components are at most this large either way: nothing is drawn or collides a
+  // thousand times its size, and far larger ones overflow the sizes made from them.
+  static constexpr double kMaxScale = 1000;
   // Builds one object (and its children) described at `at` in the file, `depth`
   // levels below the file's root.
   GameObject& BuildObject(const nlohmann::json& j, LoadContext& ctx, const std::string& at,

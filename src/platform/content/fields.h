@@ -342,6 +342,8 @@ inline void CheckRange(double v, const Range& r, bool whole, LoadContext& ctx,
   const bool holds = (r.lowOpen ? v > r.low : v >= r.low) && (!r.bounded || v <= r.high);
   if (holds) return;
   const char* kind = whole ? "a whole number" : "a number";
+  if (r.bounded && r.lowOpen)
+    ctx.Fail(at, fmt::format("expected {} above {} and at most {}", kind, r.low, r.high));
   if (r.bounded) ctx.Fail(at, fmt::format("expected {} from {} to {}", kind, r.low, r.high));
   ctx.Fail(at, fmt::format("expected {} {} {}", kind, r.lowOpen ? "above" : "of at least", r.low));
 }

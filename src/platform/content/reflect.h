@@ -20,6 +20,7 @@ struct Range {
   static Range Above(double low) { return {low, 0, true, false}; }
   static Range AtLeast(double low) { return {low, 0, false, false}; }
   static Range Between(double low, double high) { return {low, high, false, true}; }
+  static Range AboveUpTo(double low, double high) { return {low, high, true, true}; }
 };
 
 // A reference field whose object must carry a component of type T.

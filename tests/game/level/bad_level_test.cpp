@@ -154,9 +154,9 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
        "/objects/6/children/0/components/0/points: expected a spline of at least 2 points, found "
        "0"},
       {"drop speed zero", level, set("/objects/2/components/0/dominoDropSpeed", 0), "", "", level,
-       "/objects/2/components/0/dominoDropSpeed: expected a number above 0"},
+       "/objects/2/components/0/dominoDropSpeed: expected a number above 0 and at most 10"},
       {"drop speed negative", level, set("/objects/2/components/0/dominoDropSpeed", -1), "", "",
-       level, "/objects/2/components/0/dominoDropSpeed: expected a number above 0"},
+       level, "/objects/2/components/0/dominoDropSpeed: expected a number above 0 and at most 10"},
       {"step zero", level, set(kChain + "/step", 0), "", "", level,
        kChain + "/step: expected a number of at least 0.05"},
       {"step negative", level, set(kChain + "/step", -0.6), "", "", level,
@@ -184,6 +184,49 @@ TEST_F(BadLevelTest, IsRefusedWithALocatedErrorAndTheGameGoesOn) {
              return at;
            }() +
            ": expected objects nested at most 64 deep"},
+      // Values that can only stall the game, and pieces the character can never get to.
+      {"drop time beyond ten seconds", level, set("/objects/2/components/0/dominoDropSpeed", 1e38),
+       "", "", level,
+       "/objects/2/components/0/dominoDropSpeed: expected a number above 0 and at most 10"},
+      {"domino template falling for ever", "Prefabs/Domino",
+       set("/object/components/5/dropSpeed", 1e38), "", "", "Prefabs/Domino",
+       "/object/components/5/dropSpeed: expected a number above 0 and at most 10"},
+      {"chain scaled beyond a thousand", level, set("/objects/6/transform/scale", 1e38), "", "",
+       level, "/objects/6/transform/scale: expected a number from -1000 to 1000"},
+      {"chain scaled to nothing", level, set("/objects/6/transform/scale", 0), "", "", level,
+       kChain + ": the chain ChainRed makes its slots scaled (0, 0, 0) in the world; expected from "
+                "0.01 to 1000 on each axis"},
+      {"production area scaled to nothing", level, set("/objects/5/transform/scale", 0), "", "",
+       level,
+       "/objects/5: the production area AreaRed is scaled (0, 0, 0) in the world; expected from "
+       "0.01 to 1000 on each axis"},
+      {"production area far off the ground", level,
+       set("/objects/5/transform/position", json::array({1e30, 0, 0})), "", "", level,
+       "/objects/5: the production area AreaRed stands at (1e+30, 0, 0), off the level's "
+       "ground, where the character never comes"},
+      {"chain behind the walls", level,
+       set("/objects/6/transform/position", json::array({500, 0, 500})), "", "", level,
+       kChain + ": slot 1 of the chain ChainRed would stand at (500, 0, 500.606), off the level's "
+                "ground, where the character never comes"},
+      {"chain of a kind no production area makes", level,
+       set(kChain + "/dominoAsset", "Dominoes/Green"), "", "", level,
+       kChain + "/dominoAsset: the chain needs Dominoes/Green dominoes, which no production "
+                "area of this level makes"},
+      {"lesson chain of one slot, from a step longer than the curve", level,
+       set(kChain + "/step", 1e30), "", "", level,
+       "/objects/9/components/0/dominoChainController: the lesson has the player set 10 "
+       "dominoes into the chain ChainRed, which lays out 1 slot"},
+      {"lesson chain along a curve of one place", level,
+       [](json& j) {
+         json& points = j[P("/objects/6/children/0/components/0/points")];
+         points = json::array({points[0], points[0], points[0]});
+       },
+       "", "", level,
+       "/objects/9/components/0/dominoChainController: the lesson has the player set 10 "
+       "dominoes into the chain ChainRed, which lays out 1 slot"},
+      {"start scene without its controller", "Scenes/Start",
+       [](json& j) { j[P("/objects/1/components")] = json::array(); }, "", "", "Scenes/Start",
+       "/: expected a StartController, which hands over to the main scene"},
       {"stack size beyond an int", "Prefabs/Player",
        [](json& j) {
          for (json& c : j["object"]["components"])
