@@ -12,6 +12,9 @@
 //                                       and F idle frames drawn in a window: the CPU time
 //                                       of each (tick, building and issuing the drawing) and
 //                                       the wait for the GL to finish it, percentiles
+//   ... --draw F --in-view              with the player moved to the chain's first place
+//                                       (a spiral's middle), so the camera shows the
+//                                       dominoes around it instead of the first level
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -43,6 +46,7 @@
 #include "platform/render/sprite_shape.h"
 #include "platform/save/save_store.h"
 #include "platform/scene/world.h"
+#include "player/player_controller.h"
 
 extern char** environ;
 
@@ -150,7 +154,7 @@ bool DrawFrames(Quillfen::Game& game, int frames, Result& r) {
   return true;
 }
 
-Result RunCase(const std::string& layout, int count, int drawFrames) {
+Result RunCase(const std::string& layout, int count, int drawFrames, bool inView) {
   Result r;
   Quillfen::GameOptions options;
   options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
@@ -234,6 +238,13 @@ Result RunCase(const std::string& layout, int count, int drawFrames) {
   std::vector<double> idle;
   for (int i = 0; i < kIdleFrames; ++i) idle.push_back(frame());
   r.idle = Percentiles(idle);
+  if (inView) {
+    // A spiral starts 3 from its middle, out of every domino's reach; the camera follows
+    // the player there over the settling frames.
+    if (auto* player = world.FindObjectOfType<Quillfen::ThirdPersonModule::PlayerController>())
+      player->transform().SetPosition(origin + (layout == "row" ? Vec3{2, 0, 0} : Vec3{}));
+    for (int i = 0; i < 240; ++i) game->Tick(kFrame);
+  }
   if (drawFrames > 0 && !DrawFrames(*game, drawFrames, r)) std::exit(1);
 
   DominoController* trigger = chain.dominos.back().get();
@@ -324,6 +335,7 @@ int main(int argc, char** argv) {
   std::string layout;
   int count = 0;
   int draw = 0;
+  bool inView = false;
   bool header = true;
   std::vector<int> counts = {100, 1000, 10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
@@ -336,12 +348,14 @@ int main(int argc, char** argv) {
       counts = ParseCounts(argv[++i]);
     } else if (arg == "--draw" && i + 1 < argc) {
       draw = std::atoi(argv[++i]);
+    } else if (arg == "--in-view") {
+      inView = true;
     } else if (arg == "--no-header") {
       header = false;
     } else {
       std::fprintf(stderr,
                    "usage: level_bench [--counts N,N...] | --layout row|spiral --count N "
-                   "[--draw FRAMES]\n");
+                   "[--draw FRAMES [--in-view]]\n");
       return 2;
     }
   }
@@ -351,7 +365,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (header) PrintHeader();
-  const Result r = RunCase(layout, count, draw);
+  const Result r = RunCase(layout, count, draw, inView);
   PrintLine(layout, count, r);
   if (draw > 0)
     std::printf(
