@@ -110,9 +110,22 @@ bool ScaledToBeEntered(const GameObject& object) {
   return true;
 }
 
-std::string ScaleText(const GameObject& object) {
+// `what` ends in its verb: "the production area A is", "the chain C makes its slots".
+void RequireEnterable(const GameObject& object, const std::string& what, const std::string& at,
+                      const LoadContext& ctx) {
+  if (ScaledToBeEntered(object)) return;
   const Vec3 s = object.transform().lossyScale();
-  return fmt::format("({}, {}, {})", s.x, s.y, s.z);
+  ctx.Fail(at, fmt::format("{} scaled ({}, {}, {}) in the world; expected from {} to {} on each "
+                           "axis",
+                           what, s.x, s.y, s.z, kMinScale, AssetDatabase::kMaxScale));
+}
+
+// `what` ends in its verb: "the production area A stands at".
+void RequireOnGround(const Ground& ground, Vec3 p, const std::string& what, const std::string& at,
+                     const LoadContext& ctx) {
+  if (!ground.Holds(p))
+    ctx.Fail(at, fmt::format("{} {}, off the level's ground, where the character never comes", what,
+                             Where(p)));
 }
 
 // A domino is carried, set into its slot, pushed over and swept along by others.
@@ -156,17 +169,12 @@ int CheckChain(const DominoChainController& chain, const Ground& ground, const L
     CheckDomino(*hand, ctx, ctx.PointerOf(*hand));
   // The slots are made under the hand-placed dominoes' object and the generated one.
   for (const GameObject* parent : {root.GetChild(1), root.GetChild(2)})
-    if (!ScaledToBeEntered(*parent))
-      ctx.Fail(at,
-               fmt::format("the chain {} makes its slots scaled {} in the world; expected "
-                           "from {} to {} on each axis",
-                           root.name(), ScaleText(*parent), kMinScale, AssetDatabase::kMaxScale));
+    RequireEnterable(*parent, "the chain " + root.name() + " makes its slots", at, ctx);
   const std::vector<Vec3> slots = chain.PlannedSlotPositions();
   for (size_t i = 0; i < slots.size(); ++i)
-    if (!ground.Holds(slots[i]))
-      ctx.Fail(at, fmt::format("slot {} of the chain {} would stand at {}, off the level's "
-                               "ground, where the character never comes",
-                               i + 1, root.name(), Where(slots[i])));
+    RequireOnGround(ground, slots[i],
+                    fmt::format("slot {} of the chain {} would stand at", i + 1, root.name()), at,
+                    ctx);
   return static_cast<int>(slots.size());
 }
 
@@ -188,16 +196,10 @@ void CheckKinds(const Scene& scene, const std::vector<const DominoChainControlle
 void CheckArea(const StackModule::StackAreaController& area, const Ground& ground,
                const LoadContext& ctx) {
   const GameObject& object = area.gameObject();
-  if (!ScaledToBeEntered(object))
-    ctx.Fail(ctx.PointerOf(object),
-             fmt::format("the production area {} is scaled {} in the world; expected from {} to "
-                         "{} on each axis",
-                         object.name(), ScaleText(object), kMinScale, AssetDatabase::kMaxScale));
-  if (!ground.Holds(object.transform().position()))
-    ctx.Fail(ctx.PointerOf(object),
-             fmt::format("the production area {} stands at {}, off the level's ground, where "
-                         "the character never comes",
-                         object.name(), Where(object.transform().position())));
+  const std::string what = "the production area " + object.name();
+  RequireEnterable(object, what + " is", ctx.PointerOf(object), ctx);
+  RequireOnGround(ground, object.transform().position(), what + " stands at", ctx.PointerOf(object),
+                  ctx);
 }
 
 bool HasTriggerDomino(const DominoChainController& chain) {

@@ -193,7 +193,8 @@ class World {
   void WatchChanges() { changes_[kPhysicsReader].watched = true; }
   void TakeChanged(std::vector<Ref<GameObject>>& out) { TakeChanged(kPhysicsReader, out); }
   // The same for the renderer, which keeps world matrices of what did not move; a list of
-  // its own, so that neither reader takes what the other has not seen.
+  // its own, so that neither reader takes what the other has not seen. New objects are
+  // listed here: a new object may take the handle index of one the renderer still keeps.
   void WatchMoves() { changes_[kDrawReader].watched = true; }
   void TakeMoved(std::vector<Ref<GameObject>>& out) { TakeChanged(kDrawReader, out); }
 
