@@ -53,6 +53,7 @@ class Effects {
   Platform::Rgba FlashColor() const;
   // How much bigger than its own scale an object is drawn just now.
   float PunchScale(const Platform::GameObject& object) const;
+  bool Punching() const { return !punches_.empty(); }
 
  private:
   struct Timed {

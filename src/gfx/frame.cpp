@@ -149,24 +149,67 @@ void FrameBuilder::ForgetMoved(World& world) {
   world.WatchMoves();
   world.TakeMoved(moved_);
   for (const Ref<GameObject>& root : moved_)
-    if (const GameObject* go = root.get())
-      go->Visit(true, [&](const GameObject& below) {
-        if (const uint32_t i = below.handle().index; i < placements_.size())
-          placements_[i].generation = 0;
-        ForgetStanding(below);
-        return true;
-      });
+    if (const GameObject* go = root.get()) ForgetStandingBelow(*go);
+  ForgetBelowChanged(TypeOf<Outline>(), outlines_);
+  ForgetBelowChanged(TypeOf<Canvas>(), canvases_);
 }
 
-FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) const {
+void FrameBuilder::ForgetStandingBelow(const GameObject& go) {
+  go.Visit(true, [&](const GameObject& below) {
+    if (const uint32_t i = below.handle().index; i < placements_.size())
+      placements_[i].generation = 0;
+    ForgetStanding(below);
+    return true;
+  });
+}
+
+void FrameBuilder::ForgetBelowChanged(const TypeInfo& type, Watched& watched) {
+  const std::vector<Component*>& live = world_->Live(type);
+  if (live == watched.live) return;
+  watched.live = live;
+  auto before = std::move(watched.sorted);
+  watched.sorted.clear();
+  for (Component* c : live) watched.sorted.push_back({c, &c->gameObject()});
+  const auto byComponent = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(watched.sorted.begin(), watched.sorted.end(), byComponent);
+  // What came or went, by its object as it was seen: one destroyed with its object took
+  // the renderers below it along.
+  auto a = before.begin(), b = watched.sorted.begin();
+  auto forget = [&](const Ref<GameObject>& owner) {
+    if (const GameObject* go = owner.get()) ForgetStandingBelow(*go);
+  };
+  while (a != before.end() || b != watched.sorted.end()) {
+    if (b == watched.sorted.end() || (a != before.end() && a->first < b->first)) {
+      forget((a++)->second);
+    } else if (a == before.end() || b->first < a->first) {
+      forget((b++)->second);
+    } else {
+      ++a, ++b;
+    }
+  }
+}
+
+FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) {
   Lineage l;
   for (const GameObject* g = &go; g; g = g->parent()) {
     if (g->GetComponent<Canvas>()) l.inCanvas = true;
     if (const Outline* own = g->GetComponent<Outline>(); !l.outline && own && own->enabled())
       l.outline = own;
-    if (IsGuideArrow(*g) || effects_.PunchScale(*g) != 1) l.animated = true;
+    if (IsGuideArrow(*g)) l.guided = true;
   }
   return l;
+}
+
+bool FrameBuilder::Punched(const GameObject& go) const {
+  if (!effects_.Punching()) return false;
+  for (const GameObject* g = &go; g; g = g->parent())
+    if (effects_.PunchScale(*g) != 1) return true;
+  return false;
+}
+
+std::optional<Mat4> FrameBuilder::ModelOf(const GameObject& go, const Lineage& lineage) {
+  if (lineage.inCanvas) return std::nullopt;
+  return lineage.guided || Punched(go) ? AnimatedModel(go) : Placed(go);
 }
 
 Mat4 FrameBuilder::AnimatedModel(const GameObject& go) const {
@@ -218,13 +261,6 @@ void FrameBuilder::FindPlanes() {
 // is left out on one look at that record.
 void FrameBuilder::AddWorld() {
   FindPlanes();
-  Lineage lineage;
-  // The matrix to draw with, or none in a canvas.
-  auto model = [&](const GameObject& go) -> std::optional<Mat4> {
-    lineage = LineageOf(go);
-    if (lineage.inCanvas) return std::nullopt;
-    return lineage.animated ? AnimatedModel(go) : Placed(go);
-  };
   // A shadow lies on the ground below, as far out as it is high.
   auto withShadow = [](const Mat4& placed, float reach) {
     return reach + std::max(0.0f, placed(1, 3)) + 1.0f;
@@ -235,8 +271,8 @@ void FrameBuilder::AddWorld() {
         const float reach = Reach(placed, MeshHalfExtents(r.mesh));
         return r.castShadows ? withShadow(placed, reach) : reach;
       },
-      [&](const MeshRenderer& r) {
-        if (auto m = model(r.gameObject())) AddMesh(r, *m, lineage.outline);
+      [&](const MeshRenderer& r, const Lineage& lineage) {
+        if (auto m = ModelOf(r.gameObject(), lineage)) AddMesh(r, *m, lineage.outline);
       });
   AddLive<SpriteRenderer>(
       ListOf::Sprites,
@@ -244,31 +280,32 @@ void FrameBuilder::AddWorld() {
         const Vec2 size = SpriteSize(s);
         return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
       },
-      [&](const SpriteRenderer& s) {
-        if (auto m = model(s.gameObject())) AddWorldSprite(s, *m);
+      [&](const SpriteRenderer& s, const Lineage& lineage) {
+        if (auto m = ModelOf(s.gameObject(), lineage)) AddWorldSprite(s, *m);
       });
   AddLive<Image>(
       ListOf::Images,
       [&](const Image&, const Mat4& placed) {
         return Reach(placed, {0.5f, 0.5f, 0});
       },
-      [&](const Image& i) {
-        if (auto m = model(i.gameObject())) AddWorldImage(i, *m);
+      [&](const Image& i, const Lineage& lineage) {
+        if (auto m = ModelOf(i.gameObject(), lineage)) AddWorldImage(i, *m);
       });
   // Few, and their extent is their content's: not culled.
   for (Component* live : world_->Live(TypeOf<TextMesh>())) {
     const TextMesh& text = static_cast<const TextMesh&>(*live);
-    if (auto m = model(text.gameObject())) AddWorldText(text, *m);
+    if (auto m = ModelOf(text.gameObject(), LineageOf(text.gameObject()))) AddWorldText(text, *m);
   }
   for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
     const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
-    if (auto m = model(band.gameObject())) AddSplineBand(band, *m);
+    if (auto m = ModelOf(band.gameObject(), LineageOf(band.gameObject())))
+      AddSplineBand(band, *m);
   }
   AddLive<Animator>(
       ListOf::Figures,
       [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
-      [&](const Animator& a) {
-        if (auto m = model(a.gameObject())) AddFigure(a, *m);
+      [&](const Animator& a, const Lineage& lineage) {
+        if (auto m = ModelOf(a.gameObject(), lineage)) AddFigure(a, *m);
       });
 }
 
@@ -282,9 +319,10 @@ void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
     const T& component = static_cast<const T&>(*live[i]);
     if (s.component != live[i]) {
       const Mat4& placed = Placed(component.gameObject());
-      s = {live[i], Column(placed, 3), reachOf(component, placed)};
+      s = {live[i], Column(placed, 3), reachOf(component, placed),
+           LineageOf(component.gameObject())};
     }
-    if (InView(s.centre, s.reach)) add(component);
+    if (InView(s.centre, s.reach)) add(component, s.lineage);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "gfx/effects.h"
@@ -81,11 +83,13 @@ class FrameBuilder {
     size_t first, count;
   };
 
-  // What an object takes from itself and the objects above it.
+  // What an object takes from itself and the objects above it, kept with its renderer's
+  // record until it or something above it moves, or an outline or canvas above it comes or
+  // goes.
   struct Lineage {
     bool inCanvas = false;
     const Platform::Outline* outline = nullptr;  // the nearest enabled one
-    bool animated = false;                       // a guide arrow's bob or a punch moves it
+    bool guided = false;                         // a guide arrow's bob moves it
   };
   // A world matrix as the transforms give it, kept from frame to frame and worked out again
   // only once the object or one above it was moved or given another parent.
@@ -97,7 +101,11 @@ class FrameBuilder {
   const Platform::Mat4& Placed(const Platform::GameObject& go);
   // The placements of what the world reports moved since the last frame, and all below it.
   void ForgetMoved(Platform::World& world);
-  Lineage LineageOf(const Platform::GameObject& go) const;
+  static Lineage LineageOf(const Platform::GameObject& go);
+  // Whether a punch scales the object or one above it just now.
+  bool Punched(const Platform::GameObject& go) const;
+  // The matrix to draw with, or none in a canvas.
+  std::optional<Platform::Mat4> ModelOf(const Platform::GameObject& go, const Lineage& lineage);
   // The world matrix with the draw-side bob and punches.
   Platform::Mat4 AnimatedModel(const Platform::GameObject& go) const;
   void FindPlanes();
@@ -108,7 +116,15 @@ class FrameBuilder {
     const Platform::Component* component = nullptr;  // none: to be looked at again
     Platform::Vec3 centre;
     float reach = 0;
+    Lineage lineage;
   };
+  // The live components of a type that lineages read, as the last frame saw them, with
+  // their objects: the records below one that came or went are made again.
+  struct Watched {
+    std::vector<Platform::Component*> live;
+    std::vector<std::pair<const Platform::Component*, Platform::Ref<Platform::GameObject>>> sorted;
+  };
+  void ForgetBelowChanged(const Platform::TypeInfo& type, Watched& watched);
   // The lists of live renderers that keep records, in the order of standing_.
   enum class ListOf { Meshes, Sprites, Images, Figures };
   // Every live T whose record says it may be in view goes to `add`; a record is made again,
@@ -116,6 +132,7 @@ class FrameBuilder {
   template <class T, class ReachOf, class Add>
   void AddLive(ListOf list, ReachOf reachOf, Add add);
   void ForgetStanding(const Platform::GameObject& go);
+  void ForgetStandingBelow(const Platform::GameObject& go);
   void AddUi();
   void AddMesh(const Platform::MeshRenderer& mesh, const Platform::Mat4& model,
                const Platform::Outline* outline);
@@ -155,6 +172,7 @@ class FrameBuilder {
   std::vector<Placement> placements_;              // by the object's handle index
   std::array<std::vector<Standing>, 4> standing_;  // by ListOf, parallel to World::Live
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
+  Watched outlines_, canvases_;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
 };
 

@@ -9,6 +9,7 @@ namespace Platform {
 class Outline : public Reflect<Outline> {
  public:
   static constexpr const char* kTypeName = "Outline";
+  static constexpr bool kListedLive = true;  // the renderer reads them
   static void Describe(Fields<Outline>& f);
 
   Rgba color;
