@@ -16,6 +16,7 @@
 #include "platform/feedback/feedback_player.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/outline.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -372,6 +373,91 @@ TEST_F(FrameBuilderTest, WhatMovesBetweenFramesIsDrawnWhereItIsNow) {
       EXPECT_TRUE(Approx(*at, *step.drawn)) << at->x << " " << at->y << " " << at->z;
     }
   }
+}
+
+// What a renderer takes from the objects above it (an outline, a canvas) and what it shows
+// itself are kept from frame to frame too; each change shows on the next frame.
+TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
+  world_.AddSubsystem<FeedbackLog>();
+  Effects effects(world_);
+  Gaits gaits;
+  Pictures pictures(world_);
+  FrameBuilder builder(*font_, effects, gaits, pictures, {});
+  GameObject& holder = world_.CreateObject("Holder");
+  holder.transform().SetPosition({0, 0, 2});
+  Outline& outline = holder.AddComponent<Outline>();
+  FeedbackPlayer& punch = holder.AddComponent<FeedbackPlayer>();
+  punch.feedbacks = {{FeedbackKind::ScalePunch, "", 1, 0.3f}};
+  outline.color = {1, 0.5f, 0, 1};
+  MeshRenderer& box = AddMesh("Box", {0, 0.5f, 2}, &holder);
+  AddMesh("Other", {1, 0.5f, 3});
+  Material red;
+  red.color = {0.9f, 0.1f, 0.1f, 1};
+  world_.Register(red);
+  struct Drawn {
+    bool box = true;  // the holder's box is in the frame
+    bool outlined = true;
+    Rgba color{0.1f, 0.2f, 0.3f, 1};
+    Vec3 at{0, 0.5f, 2};
+    bool punched = false;  // drawn bigger than its scale
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Drawn drawn;
+  };
+  const Rgba kRed{0.9f, 0.1f, 0.1f, 1};
+  const Step steps[] = {
+      {"standing", [] {}, {}},
+      {"the outline above it disabled", [&] { outline.SetEnabled(false); }, {true, false}},
+      {"enabled again", [&] { outline.SetEnabled(true); }, {}},
+      {"another material", [&] { box.SetMaterial(&red); }, {true, true, kRed}},
+      {"its material's colour changed", [&] { red.color = {0.2f, 0.9f, 0.2f, 1}; },
+       {true, true, {0.2f, 0.9f, 0.2f, 1}}},
+      {"back to the first", [&] { box.SetMaterial(&material_); }, {}},
+      {"its parent punched",
+       [&] {
+         punch.PlayFeedbacks();
+         effects.Update(0.1f);
+       },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 2}, true}},
+      {"the punch over", [&] { effects.Update(0.5f); }, {}},
+      {"disabled", [&] { box.SetEnabled(false); }, {false}},
+      {"enabled", [&] { box.SetEnabled(true); }, {}},
+      {"its parent deactivated", [&] { holder.SetActive(false); }, {false}},
+      {"its parent active again and moved",
+       [&] {
+         holder.SetActive(true);
+         holder.transform().SetPosition({0, 0, 1});
+       },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"another layer", [&] { box.gameObject().SetLayer(5); },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"under a canvas", [&] { holder.AddComponent<Canvas>(); }, {false}},
+      {"destroyed with its parent", [&] { world_.DestroyImmediate(*world_.Find("Holder")); }, {false}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const Frame frame = BuildWith(builder);
+    const MeshDraw* drawn = nullptr;
+    for (const MeshDraw& d : frame.opaque)
+      if (Where(d).x == 0) drawn = &d;
+    ASSERT_EQ(drawn != nullptr, step.drawn.box);
+    ASSERT_EQ(frame.opaque.size(), step.drawn.box ? 2u : 1u);
+    ASSERT_EQ(frame.outlines.size(), step.drawn.box && step.drawn.outlined ? 1u : 0u);
+    if (!drawn) continue;
+    EXPECT_EQ(drawn->color, step.drawn.color);
+    EXPECT_EQ(Magnitude(Vec3{drawn->model(0, 0), drawn->model(1, 0), drawn->model(2, 0)}) > 1.01f,
+              step.drawn.punched);
+    if (!step.drawn.punched) {
+      EXPECT_TRUE(Approx(Where(*drawn), step.drawn.at));
+    }
+    if (step.drawn.outlined) {
+      EXPECT_EQ(frame.outlines[0].color, outline.color);
+    }
+  }
+  world_.Unregister(red);
 }
 
 TEST_F(FrameBuilderTest, ImagesGoOnTheScreenUnderACanvasAndIntoTheWorldWithoutOne) {
