@@ -298,8 +298,7 @@ void FrameBuilder::AddWorld() {
   }
   for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
     const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
-    if (auto m = ModelOf(band.gameObject(), LineageOf(band.gameObject())))
-      AddSplineBand(band, *m);
+    if (auto m = ModelOf(band.gameObject(), LineageOf(band.gameObject()))) AddSplineBand(band, *m);
   }
   AddLive<Animator>(
       ListOf::Figures,

@@ -412,7 +412,10 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
       {"the outline above it disabled", [&] { outline.SetEnabled(false); }, {true, false}},
       {"enabled again", [&] { outline.SetEnabled(true); }, {}},
       {"another material", [&] { box.SetMaterial(&red); }, {true, true, kRed}},
-      {"its material's colour changed", [&] { red.color = {0.2f, 0.9f, 0.2f, 1}; },
+      {"its material's colour changed",
+       [&] {
+         red.color = {0.2f, 0.9f, 0.2f, 1};
+       },
        {true, true, {0.2f, 0.9f, 0.2f, 1}}},
       {"back to the first", [&] { box.SetMaterial(&material_); }, {}},
       {"its parent punched",
@@ -431,10 +434,13 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
          holder.transform().SetPosition({0, 0, 1});
        },
        {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
-      {"another layer", [&] { box.gameObject().SetLayer(5); },
+      {"another layer",
+       [&] { box.gameObject().SetLayer(5); },
        {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
       {"under a canvas", [&] { holder.AddComponent<Canvas>(); }, {false}},
-      {"destroyed with its parent", [&] { world_.DestroyImmediate(*world_.Find("Holder")); }, {false}},
+      {"destroyed with its parent",
+       [&] { world_.DestroyImmediate(*world_.Find("Holder")); },
+       {false}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
