@@ -1,6 +1,7 @@
 #include "gfx/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "gfx/mesh_data.h"
@@ -12,26 +13,26 @@ namespace Quillfen::Gfx {
 
 using namespace Platform;
 
-namespace {
-
 // A drawn mesh as the lit shader takes it, one per instance: the model matrix's columns, the
 // normal matrix's columns, the colour, then the emission with the smoothness.
-struct MeshInstance {
+struct Renderer::MeshInstance {
   float model[16];
   float normal[9];
   float color[4];
   float emissionSmoothness[4];
 };
-constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
-constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
 // An outline's shell as the outline shader takes it, one per instance, in the same locations:
 // the model matrix's columns, the colour, the width (in the first of four).
-struct OutlineInstance {
+struct Renderer::OutlineInstance {
   float model[16];
   float color[4];
   float width[4];
 };
 
+namespace {
+
+constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
+constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
 // Points the per-instance locations at the instances of one run, from `first` on, in the
 // buffer bound to GL_ARRAY_BUFFER: the matrix, then what each shader takes at the two vec4
 // locations. The outline shader has no normal matrix; its locations read the model's columns,
@@ -311,16 +312,32 @@ void Renderer::Present(GLuint framebuffer) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
+namespace {
+
+// The draws grouped by shape, in their order within each shape, so each shape goes in one
+// call.
+template <class Draw>
+void GroupByShape(const std::vector<Draw>& draws, std::vector<Draw>& out) {
+  constexpr size_t kShapes = std::size(EnumNames<MeshKind>::kNames);
+  std::array<size_t, kShapes + 1> start{};
+  for (const Draw& d : draws) ++start[static_cast<size_t>(d.mesh) + 1];
+  for (size_t k = 1; k <= kShapes; ++k) start[k] += start[k - 1];
+  const size_t base = out.size();
+  out.resize(base + draws.size());
+  for (const Draw& d : draws) out[base + start[static_cast<size_t>(d.mesh)]++] = d;
+}
+
+}  // namespace
+
 void Renderer::UploadInstances() {
-  meshDraws_ = frame_.opaque;
-  // Opaque meshes in any order, so each shape goes in one call; translucent ones back to front.
-  std::stable_sort(meshDraws_.begin(), meshDraws_.end(),
-                   [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+  // Opaque meshes in any order; translucent ones back to front.
+  meshDraws_.clear();
+  GroupByShape(frame_.opaque, meshDraws_);
   meshDraws_.insert(meshDraws_.end(), frame_.translucent.begin(), frame_.translucent.end());
-  std::vector<MeshInstance> instances;
-  instances.reserve(meshDraws_.size());
-  for (const MeshDraw& d : meshDraws_) {
-    MeshInstance& i = instances.emplace_back();
+  meshInstances_.resize(meshDraws_.size());
+  for (size_t n = 0; n < meshDraws_.size(); ++n) {
+    const MeshDraw& d = meshDraws_[n];
+    MeshInstance& i = meshInstances_[n];
     std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
     const std::array<float, 9> normal = NormalMatrix(d.model);
     std::copy(normal.begin(), normal.end(), i.normal);
@@ -330,8 +347,9 @@ void Renderer::UploadInstances() {
     std::copy(std::begin(extra), std::end(extra), i.emissionSmoothness);
   }
   glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
-               instances.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(meshInstances_.size() * sizeof(MeshInstance)),
+               meshInstances_.data(), GL_STREAM_DRAW);
 }
 
 void Renderer::DrawMeshes(size_t first, size_t count, const View& view) {
@@ -365,13 +383,12 @@ void Renderer::DrawOutlines(const Frame& frame) {
   glUniform2f(outline_->Uniform("u_viewport"), static_cast<float>(frame.view.width),
               static_cast<float>(frame.view.height));
   // Each shape's shells in one call.
-  outlineDraws_ = frame.outlines;
-  std::stable_sort(outlineDraws_.begin(), outlineDraws_.end(),
-                   [](const OutlineDraw& a, const OutlineDraw& b) { return a.mesh < b.mesh; });
-  std::vector<OutlineInstance> instances;
-  instances.reserve(outlineDraws_.size());
-  for (const OutlineDraw& d : outlineDraws_) {
-    OutlineInstance& i = instances.emplace_back();
+  outlineDraws_.clear();
+  GroupByShape(frame.outlines, outlineDraws_);
+  outlineInstances_.resize(outlineDraws_.size());
+  for (size_t n = 0; n < outlineDraws_.size(); ++n) {
+    const OutlineDraw& d = outlineDraws_[n];
+    OutlineInstance& i = outlineInstances_[n];
     std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
     const float color[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
     std::copy(std::begin(color), std::end(color), i.color);
@@ -379,8 +396,9 @@ void Renderer::DrawOutlines(const Frame& frame) {
     std::copy(std::begin(width), std::end(width), i.width);
   }
   glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].outlines.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(OutlineInstance)),
-               instances.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(outlineInstances_.size() * sizeof(OutlineInstance)),
+               outlineInstances_.data(), GL_STREAM_DRAW);
   for (size_t run = 0; run < outlineDraws_.size();) {
     const MeshKind kind = outlineDraws_[run].mesh;
     size_t end = run + 1;

@@ -97,8 +97,12 @@ class Renderer {
   };
   std::array<Stream, 3> streams_;
   size_t stream_ = 0;
+  struct MeshInstance;
+  struct OutlineInstance;
   std::vector<MeshDraw> meshDraws_;        // this frame's opaque meshes by shape, then translucent
   std::vector<OutlineDraw> outlineDraws_;  // this frame's outlines by shape
+  std::vector<MeshInstance> meshInstances_;  // as sent, kept so each frame reuses the room
+  std::vector<OutlineInstance> outlineInstances_;
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
