@@ -207,9 +207,10 @@ bool FrameBuilder::Punched(const GameObject& go) const {
   return false;
 }
 
-std::optional<Mat4> FrameBuilder::ModelOf(const GameObject& go, const Lineage& lineage) {
+std::optional<Mat4> FrameBuilder::ModelOf(const GameObject& go, const Lineage& lineage,
+                                          const Mat4& placed) const {
   if (lineage.inCanvas) return std::nullopt;
-  return lineage.guided || Punched(go) ? AnimatedModel(go) : Placed(go);
+  return lineage.guided || Punched(go) ? AnimatedModel(go) : placed;
 }
 
 Mat4 FrameBuilder::AnimatedModel(const GameObject& go) const {
@@ -249,16 +250,19 @@ void FrameBuilder::FindPlanes() {
       {w[0] + z[0], w[1] + z[1], w[2] + z[2], w[3] + z[3]},
       {w[0] - z[0], w[1] - z[1], w[2] - z[2], w[3] - z[3]},
   };
+  const auto before = planes_;
   for (int i = 0; i < 6; ++i) {
     const auto& p = sides[i];
     planes_[static_cast<size_t>(i)] = {p[0], p[1], p[2], p[3],
                                        std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])};
   }
+  viewMoved_ = planes_ != before;
 }
 
 // What the world's live renderers show. Each list of live renderers has a record of where
 // each one stands, kept until it or something above it moves, so what lies outside the view
-// is left out on one look at that record.
+// is left out on one look at that record, and while the view stays put the record says
+// whether it is in it.
 void FrameBuilder::AddWorld() {
   FindPlanes();
   // A shadow lies on the ground below, as far out as it is high.
@@ -271,8 +275,9 @@ void FrameBuilder::AddWorld() {
         const float reach = Reach(placed, MeshHalfExtents(r.mesh));
         return r.castShadows ? withShadow(placed, reach) : reach;
       },
-      [&](const MeshRenderer& r, const Lineage& lineage) {
-        if (auto m = ModelOf(r.gameObject(), lineage)) AddMesh(r, *m, lineage.outline);
+      [&](const MeshRenderer& r, const Standing& at) {
+        if (auto m = ModelOf(r.gameObject(), at.lineage, at.placed))
+          AddMesh(r, *m, at.lineage.outline);
       });
   AddLive<SpriteRenderer>(
       ListOf::Sprites,
@@ -280,31 +285,33 @@ void FrameBuilder::AddWorld() {
         const Vec2 size = SpriteSize(s);
         return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
       },
-      [&](const SpriteRenderer& s, const Lineage& lineage) {
-        if (auto m = ModelOf(s.gameObject(), lineage)) AddWorldSprite(s, *m);
+      [&](const SpriteRenderer& s, const Standing& at) {
+        if (auto m = ModelOf(s.gameObject(), at.lineage, at.placed)) AddWorldSprite(s, *m);
       });
   AddLive<Image>(
       ListOf::Images,
       [&](const Image&, const Mat4& placed) {
         return Reach(placed, {0.5f, 0.5f, 0});
       },
-      [&](const Image& i, const Lineage& lineage) {
-        if (auto m = ModelOf(i.gameObject(), lineage)) AddWorldImage(i, *m);
+      [&](const Image& i, const Standing& at) {
+        if (auto m = ModelOf(i.gameObject(), at.lineage, at.placed)) AddWorldImage(i, *m);
       });
   // Few, and their extent is their content's: not culled.
   for (Component* live : world_->Live(TypeOf<TextMesh>())) {
     const TextMesh& text = static_cast<const TextMesh&>(*live);
-    if (auto m = ModelOf(text.gameObject(), LineageOf(text.gameObject()))) AddWorldText(text, *m);
+    const GameObject& go = text.gameObject();
+    if (auto m = ModelOf(go, LineageOf(go), Placed(go))) AddWorldText(text, *m);
   }
   for (Component* live : world_->Live(TypeOf<SpriteShapeRenderer>())) {
     const auto& band = static_cast<const SpriteShapeRenderer&>(*live);
-    if (auto m = ModelOf(band.gameObject(), LineageOf(band.gameObject()))) AddSplineBand(band, *m);
+    const GameObject& go = band.gameObject();
+    if (auto m = ModelOf(go, LineageOf(go), Placed(go))) AddSplineBand(band, *m);
   }
   AddLive<Animator>(
       ListOf::Figures,
       [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
-      [&](const Animator& a, const Lineage& lineage) {
-        if (auto m = ModelOf(a.gameObject(), lineage)) AddFigure(a, *m);
+      [&](const Animator& a, const Standing& at) {
+        if (auto m = ModelOf(a.gameObject(), at.lineage, at.placed)) AddFigure(a, *m);
       });
 }
 
@@ -319,9 +326,12 @@ void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
     if (s.component != live[i]) {
       const Mat4& placed = Placed(component.gameObject());
       s = {live[i], Column(placed, 3), reachOf(component, placed),
-           LineageOf(component.gameObject())};
+           LineageOf(component.gameObject()), placed};
+      s.inView = InView(s.centre, s.reach);
+    } else if (viewMoved_) {
+      s.inView = InView(s.centre, s.reach);
     }
-    if (InView(s.centre, s.reach)) add(component, s.lineage);
+    if (s.inView) add(component, s);
   }
 }
 

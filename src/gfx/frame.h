@@ -105,7 +105,8 @@ class FrameBuilder {
   // Whether a punch scales the object or one above it just now.
   bool Punched(const Platform::GameObject& go) const;
   // The matrix to draw with, or none in a canvas.
-  std::optional<Platform::Mat4> ModelOf(const Platform::GameObject& go, const Lineage& lineage);
+  std::optional<Platform::Mat4> ModelOf(const Platform::GameObject& go, const Lineage& lineage,
+                                        const Platform::Mat4& placed) const;
   // The world matrix with the draw-side bob and punches.
   Platform::Mat4 AnimatedModel(const Platform::GameObject& go) const;
   void FindPlanes();
@@ -117,6 +118,8 @@ class FrameBuilder {
     Platform::Vec3 centre;
     float reach = 0;
     Lineage lineage;
+    Platform::Mat4 placed;  // the world matrix, as Placed gives it
+    bool inView = false;    // for the view the planes last stood for
   };
   // The live components of a type that lineages read, as the last frame saw them, with
   // their objects: the records below one that came or went are made again.
@@ -174,6 +177,7 @@ class FrameBuilder {
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
   Watched outlines_, canvases_;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
+  bool viewMoved_ = true;                         // the planes differ from the last frame's
 };
 
 }  // namespace Quillfen::Gfx

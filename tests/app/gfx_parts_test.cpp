@@ -319,7 +319,8 @@ TEST_F(FrameBuilderTest, GuideArrowsBobWhereTheyStandAndOtherObjectsStayPut) {
 }
 
 // One builder keeps where things stand from frame to frame: whatever moves, directly, through
-// a parent or to another parent, is drawn where it is now, into the view and out of it.
+// a parent or to another parent, is drawn where it is now, into the view and out of it, and
+// what stands still goes out of the view and back with the camera.
 TEST_F(FrameBuilderTest, WhatMovesBetweenFramesIsDrawnWhereItIsNow) {
   Effects effects(world_);
   Gaits gaits;
@@ -329,6 +330,7 @@ TEST_F(FrameBuilderTest, WhatMovesBetweenFramesIsDrawnWhereItIsNow) {
   GameObject& other = world_.CreateObject("Other");
   other.transform().SetPosition({0, 0, 4});
   GameObject& box = AddMesh("Box", {0, 0.5f, 2}, &holder).gameObject();
+  Transform& camera = world_.Find("Main Camera")->transform();
   auto drawnAt = [&]() -> std::optional<Vec3> {
     const Frame frame = BuildWith(builder);
     if (frame.opaque.empty()) return std::nullopt;
@@ -363,6 +365,12 @@ TEST_F(FrameBuilderTest, WhatMovesBetweenFramesIsDrawnWhereItIsNow) {
        Vec3{1, 0.5f, 2}},
       {"another parent", [&] { box.SetParent(&other, false); }, Vec3{1, 0.5f, 6}},
       {"still", [] {}, Vec3{1, 0.5f, 6}},
+      {"the camera turned away",
+       [&] {
+         camera.SetRotation(AngleAxis(180, {0, 1, 0}));
+       },
+       std::nullopt},
+      {"the camera back", [&] { camera.SetRotation(Quat::Identity()); }, Vec3{1, 0.5f, 6}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
