@@ -192,9 +192,13 @@ void FrameBuilder::ForgetBelowChanged(const TypeInfo& type, Watched& watched) {
 FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) {
   Lineage l;
   for (const GameObject* g = &go; g; g = g->parent()) {
-    if (g->GetComponent<Canvas>()) l.inCanvas = true;
-    if (const Outline* own = g->GetComponent<Outline>(); !l.outline && own && own->enabled())
-      l.outline = own;
+    // One look at each component for both kinds; the first outline of an object is its own.
+    const Outline* own = nullptr;
+    for (const auto& c : g->components()) {
+      if (!l.inCanvas && GameObject::As<Canvas>(c.get())) l.inCanvas = true;
+      if (!own) own = GameObject::As<Outline>(c.get());
+    }
+    if (!l.outline && own && own->enabled()) l.outline = own;
     if (IsGuideArrow(*g)) l.guided = true;
   }
   return l;
@@ -325,13 +329,14 @@ void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
     const T& component = static_cast<const T&>(*live[i]);
     if (s.component != live[i]) {
       const Mat4& placed = Placed(component.gameObject());
-      s = {live[i], Column(placed, 3), reachOf(component, placed),
-           LineageOf(component.gameObject()), placed};
+      s = {live[i], Column(placed, 3), reachOf(component, placed), {}, placed};
       s.inView = InView(s.centre, s.reach);
     } else if (viewMoved_) {
       s.inView = InView(s.centre, s.reach);
     }
-    if (s.inView) add(component, s);
+    if (!s.inView) continue;
+    if (!s.traced) s.lineage = LineageOf(component.gameObject()), s.traced = true;
+    add(component, s);
   }
 }
 

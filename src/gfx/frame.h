@@ -120,6 +120,7 @@ class FrameBuilder {
     Lineage lineage;
     Platform::Mat4 placed;  // the world matrix, as Placed gives it
     bool inView = false;    // for the view the planes last stood for
+    bool traced = false;    // the lineage is known: it is looked up once it is in view
   };
   // The live components of a type that lineages read, as the last frame saw them, with
   // their objects: the records below one that came or went are made again.
