@@ -254,13 +254,25 @@ void FrameBuilder::FindPlanes() {
       {w[0] + z[0], w[1] + z[1], w[2] + z[2], w[3] + z[3]},
       {w[0] - z[0], w[1] - z[1], w[2] - z[2], w[3] - z[3]},
   };
-  const auto before = planes_;
   for (int i = 0; i < 6; ++i) {
     const auto& p = sides[i];
     planes_[static_cast<size_t>(i)] = {p[0], p[1], p[2], p[3],
                                        std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])};
   }
-  viewMoved_ = planes_ != before;
+  // A camera that follows the player settles into a last bit of rounding from frame to
+  // frame; the view counts as moved once a plane moves by a millimetre anywhere within a
+  // kilometre of the origin, far inside the room the view test leaves.
+  viewMoved_ = false;
+  for (size_t i = 0; i < planes_.size(); ++i) {
+    const auto& now = planes_[i];
+    const auto& then = tested_[i];
+    const float shift =
+        (std::fabs(now[0] - then[0]) + std::fabs(now[1] - then[1]) + std::fabs(now[2] - then[2])) *
+            1000 +
+        std::fabs(now[3] - then[3]);
+    if (!(shift <= 0.001f * now[4])) viewMoved_ = true;
+  }
+  if (viewMoved_) tested_ = planes_;
 }
 
 // What the world's live renderers show. Each list of live renderers has a record of where

@@ -178,7 +178,8 @@ class FrameBuilder {
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
   Watched outlines_, canvases_;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length
-  bool viewMoved_ = true;                         // the planes differ from the last frame's
+  std::array<std::array<float, 5>, 6> tested_{};  // the planes the records' inView are for
+  bool viewMoved_ = true;                         // planes_ are not tested_
 };
 
 }  // namespace Quillfen::Gfx
