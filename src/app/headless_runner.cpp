@@ -80,7 +80,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   auto print = [&] {
     for (; report && printed < watch.records().size(); ++printed) {
       std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
-      if (options.profile) std::printf("%s\n", FormatSlowestFrame(watch.records()[printed]).c_str());
+      if (options.profile)
+        std::printf("%s\n", FormatSlowestFrame(watch.records()[printed]).c_str());
     }
     std::fflush(stdout);
   };
