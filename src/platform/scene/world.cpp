@@ -609,6 +609,7 @@ Scene& World::activeScene() {
 SceneHandle World::LoadScene(const std::string& path, LoadSceneMode mode) {
   SceneHandle handle{++lastSceneId_};
   pendingLoads_.push_back({handle, path, mode});
+  if (context_.scenes) context_.scenes->Prepare(*this, path);
   return handle;
 }
 

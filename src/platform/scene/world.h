@@ -31,6 +31,10 @@ class SceneSource {
   virtual ~SceneSource() = default;
   // Fills `scene` with its objects, or leaves it empty and says why.
   virtual bool BuildScene(World& world, Scene& scene, std::string* error) = 0;
+  // A load of `path` was asked for; the scene is built at the next frame's start. A source
+  // may read its file now, in the frame that asked, so that the frame that builds the scene
+  // does not wait for the file too.
+  virtual void Prepare(World& /*world*/, const std::string& /*path*/) {}
 };
 
 // Where a subsystem's hooks run among the others' within each phase of the
