@@ -801,8 +801,16 @@ struct RestingCase {
 class Resting : public PhysicsTest, public testing::WithParamInterface<RestingCase> {
  public:
   using PhysicsTest::Box;
+  using PhysicsTest::Lines;
   using PhysicsTest::Rb;
   using PhysicsTest::Tick;
+  // A holder switched off while what goes under it is built: switched on, it all comes alive
+  // at once, as game code's copies of a template do, and the physics takes it in then.
+  GameObject& Off(const std::string& name) {
+    GameObject& holder = world_.CreateObject(name);
+    holder.SetActive(false);
+    return holder;
+  }
 };
 
 TEST_P(Resting, PairsOnTheStepTheyComeTogether) {
@@ -870,6 +878,75 @@ INSTANTIATE_TEST_SUITE_P(
                         r.Tick();
                       }
                       return std::make_pair(&sensor, &mover);
+                    }},
+        // Made between steps: settled as they come alive rather than at the step.
+        RestingCase{"FrozenBodyMadeInARestingTrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"FrozenBodyMadeFarThenPutIntoATriggerBeforeTheStep",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing =
+                          r.Box("Standing", {30, 0, 0}, Body::Frozen, false, Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      standing.transform().SetPosition({0.2f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"FrozenBodyMadeUnderAHolderThatThenMovesIntoATrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing =
+                          r.Box("Standing", {30, 0, 0}, Body::Frozen, false, Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      holder.transform().SetPosition({-29.8f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&area, &standing);
+                    }},
+        RestingCase{"FrozenBodyMadeBesideASleepingKinematicTrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& sensor = r.Box("Sensor", Vec3::Zero(), Body::Kinematic, true);
+                      r.Tick(60);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      r.Tick();
+                      return std::make_pair(&sensor, &standing);
+                    }},
+        RestingCase{"FrozenBodyMadeInATriggerSwitchedOffBeforeTheStepThenReached",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      area.SetActive(false);
+                      r.Tick(3);
+                      EXPECT_THAT(r.Lines(standing), IsEmpty());
+                      GameObject& mover = r.Box("Mover", {0.2f, 0, -30}, Body::Kinematic, true);
+                      r.Tick(3);
+                      r.Rb(mover).MovePosition({0.2f, 0, 0.5f});
+                      r.Tick();
+                      return std::make_pair(&mover, &standing);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -127,6 +127,12 @@ void Physics::Impl::Leave(btCollisionObject& o) {
 }
 
 void Physics::Impl::ProcessPending() {
+  SettleContests();
+  BuildPending();
+  DropGone();
+}
+
+void Physics::Impl::BuildPending() {
   // Colliders first: they decide which bodies must be rebuilt.
   const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
   pendingColliders_.clear();
@@ -141,6 +147,9 @@ void Physics::Impl::ProcessPending() {
     b->queued = false;
     if (b->rigidbody) Build(*b);
   }
+}
+
+void Physics::Impl::DropGone() {
   if (goneBodies_.empty() && goneColliders_.empty()) return;
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                 [](const PhysicsBody* b) { return !b->rigidbody; }),

@@ -96,6 +96,19 @@ void Physics::Impl::Settle(RestingBox& box) {
     resting_.Insert(box);
     return;
   }
+  if (ahead_) {
+    // Something Bullet holds is near: all that is new comes in at the step, as it did.
+    if (inBullet.found) {
+      refused_ = true;
+      return;
+    }
+    // Two resting things that could meet come into Bullet together at the step, if both
+    // still rest then; most such partners (the trigger of the slot a domino is put in) are
+    // gone by then.
+    resting_.Insert(box);
+    for (RestingBox* other : partners_) contests_.push_back({&box, other});
+    return;
+  }
   // What these bring into Bullet is looked at once they are all there.
   const bool outer = !reaching_;
   reaching_ = true;
@@ -108,6 +121,25 @@ void Physics::Impl::Settle(RestingBox& box) {
     MakeObject(*box.collider);
   }
   if (outer) Drain();
+}
+
+void Physics::Impl::SettleContests() {
+  if (contests_.empty()) return;
+  reaching_ = true;
+  for (const Contest& c : contests_) {
+    if (!Resting(*c.a) || !Resting(*c.b)) continue;
+    // Changed in this step, as if built in it, so that their pair is looked for.
+    for (RestingBox* box : {c.b, c.a}) {
+      Materialise(*box);
+      if (box->body) {
+        MarkChanged(*box->body);
+      } else {
+        MarkChanged(*box->collider);
+      }
+    }
+  }
+  contests_.clear();
+  Drain();
 }
 
 void Physics::Impl::Materialise(RestingBox& box) {
