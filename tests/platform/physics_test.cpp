@@ -950,6 +950,35 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row of bodies each put into its own trigger, which goes before the step as a filled
+// slot's does, except for the last few: only those pairs meet, on the first step, however many
+// went before them.
+TEST_F(PhysicsTest, BodiesMadeInTriggersThatGoBeforeTheStepMeetOnlyTheTriggersThatStay) {
+  constexpr int kCount = 300;
+  constexpr int kStaying = 3;
+  std::vector<GameObject*> areas, bodies;
+  for (int i = 0; i < kCount; ++i) {
+    const Vec3 at{0, 0, 0.6f * static_cast<float>(i)};
+    areas.push_back(&Box("Area" + std::to_string(i), at, Body::Static, true, {1.2f, 1, 0.3f}));
+    GameObject& holder = world_.CreateObject("Holder" + std::to_string(i));
+    holder.SetActive(false);
+    bodies.push_back(
+        &Box("Body" + std::to_string(i), at, Body::Frozen, false, {0.5f, 1, 0.12f}, &holder));
+    holder.SetActive(true);
+    if (i < kCount - kStaying) areas.back()->SetActive(false);
+  }
+  Tick();
+  for (int i = 0; i < kCount; ++i) {
+    const std::string n = std::to_string(i);
+    if (i < kCount - kStaying) {
+      EXPECT_THAT(Lines(*bodies[i]), IsEmpty()) << i;
+    } else {
+      EXPECT_THAT(Lines(*bodies[i]), ElementsAre(At("enter", "Area" + n, 1))) << i;
+      EXPECT_THAT(Lines(*areas[i]), ElementsAre(At("enter", "Body" + n, 1))) << i;
+    }
+  }
+}
+
 // A dynamic body dropped onto a frozen one far from anything else lands on it.
 TEST_F(PhysicsTest, ADynamicBodyLandsOnAFrozenBodyThatRestedAlone) {
   GameObject& standing = Box("Standing", {100, 0, 100}, Body::Frozen, false, {2, 1, 2});

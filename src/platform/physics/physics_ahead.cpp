@@ -1,15 +1,9 @@
 // What game code makes at rest settles when it is made: a standing domino put in
 // its slot, or a chain of them, leaves the next step nothing to build.
 
-#include <algorithm>
-
 #include "platform/physics/physics_objects.h"
 
 namespace Platform {
-
-namespace {
-constexpr size_t kMaxContests = 64;
-}  // namespace
 
 void Physics::AfterActivation() { impl_->SettleNew(); }
 
@@ -35,11 +29,8 @@ bool Physics::Impl::SettlesAhead() const {
 void Physics::Impl::SettleNew() {
   if (stepping_ || waitForStep_) return;
   if (pendingColliders_.empty() && pendingBodies_.empty()) return;
-  contests_.erase(std::remove_if(contests_.begin(), contests_.end(),
-                                 [](const Contest& c) { return !Resting(*c.a) || !Resting(*c.b); }),
-                  contests_.end());
-  // Partners that stay are looked at again by every settling; past a few, the step takes over.
-  if (contests_.size() > kMaxContests || !SettlesAhead()) {
+  PruneContests();
+  if (!SettlesAhead()) {
     waitForStep_ = true;
     return;
   }

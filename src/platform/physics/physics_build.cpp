@@ -149,15 +149,25 @@ void Physics::Impl::BuildPending() {
   }
 }
 
+// A record a pair of resting partners still names waits for the step, which forgets the pairs.
 void Physics::Impl::DropGone() {
   if (goneBodies_.empty() && goneColliders_.empty()) return;
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                 [](const PhysicsBody* b) { return !b->rigidbody; }),
                  targets_.end());
-  for (PhysicsBody* b : goneBodies_) Drop(bodies_, *b);
-  goneBodies_.clear();
-  for (PhysicsCollider* c : goneColliders_) Drop(colliders_, *c);
-  goneColliders_.clear();
+  auto drop = [](auto& gone, auto& records) {
+    size_t kept = 0;
+    for (auto* record : gone) {
+      if (record->rest.contests > 0) {
+        gone[kept++] = record;
+      } else {
+        Drop(records, *record);
+      }
+    }
+    gone.resize(kept);
+  };
+  drop(goneBodies_, bodies_);
+  drop(goneColliders_, colliders_);
 }
 
 void Physics::Impl::Detach(PhysicsCollider& c) {

@@ -237,6 +237,7 @@ class Physics::Impl {
   void Settle(RestingBox& box);
   void Materialise(RestingBox& box);
   void SettleContests();
+  void PruneContests();
   void Place(RestingBox& box) const;
   bool Meets(const RestingBox& box, const PairSide& other) const;
   bool Meets(const RestingBox& a, const RestingBox& b) const;
@@ -321,6 +322,8 @@ class Physics::Impl {
     RestingBox* b;
   };
   std::vector<Contest> contests_;
+  static constexpr size_t kFirstPrune = 64;
+  size_t pruneAt_ = kFirstPrune;
   std::vector<Pair> found_;
   std::vector<Pair> prior_;
   std::vector<Pair> exits_;
