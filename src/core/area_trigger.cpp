@@ -25,6 +25,12 @@ void AreaTrigger::Awake() {
   if (fillImage) fillImage->SetFillAmount(1);
 }
 
+// Idle from the start unless a stay is under way: a chain of new dominoes does not each
+// have a first Update only to step out of the calls.
+void AreaTrigger::OnEnable() {
+  if (!inArea || timer <= 0) PauseUpdates(true);
+}
+
 void AreaTrigger::MakeProgressUI() {
   GameObject& made = world().Instantiate(*progressSample, &gameObject());
   progressUI = &made;

@@ -37,6 +37,7 @@ class AreaTrigger : public Platform::Reflect<AreaTrigger> {
   void SetDefault();
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   // Entries and leaves reach the area also while it is disabled; it ignores them then.
   void OnTriggerEnter(Platform::Collider& other) override;

@@ -801,8 +801,16 @@ struct RestingCase {
 class Resting : public PhysicsTest, public testing::WithParamInterface<RestingCase> {
  public:
   using PhysicsTest::Box;
+  using PhysicsTest::Lines;
   using PhysicsTest::Rb;
   using PhysicsTest::Tick;
+  // A holder switched off while what goes under it is built: switched on, it all comes alive
+  // at once, as game code's copies of a template do, and the physics takes it in then.
+  GameObject& Off(const std::string& name) {
+    GameObject& holder = world_.CreateObject(name);
+    holder.SetActive(false);
+    return holder;
+  }
 };
 
 TEST_P(Resting, PairsOnTheStepTheyComeTogether) {
@@ -870,8 +878,106 @@ INSTANTIATE_TEST_SUITE_P(
                         r.Tick();
                       }
                       return std::make_pair(&sensor, &mover);
+                    }},
+        // Made between steps: settled as they come alive rather than at the step.
+        RestingCase{"FrozenBodyMadeInARestingTrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"FrozenBodyMadeFarThenPutIntoATriggerBeforeTheStep",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing =
+                          r.Box("Standing", {30, 0, 0}, Body::Frozen, false, Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      standing.transform().SetPosition({0.2f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"FrozenBodyMadeUnderAHolderThatThenMovesIntoATrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing =
+                          r.Box("Standing", {30, 0, 0}, Body::Frozen, false, Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      holder.transform().SetPosition({-29.8f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&area, &standing);
+                    }},
+        RestingCase{"FrozenBodyMadeBesideASleepingKinematicTrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& sensor = r.Box("Sensor", Vec3::Zero(), Body::Kinematic, true);
+                      r.Tick(60);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      r.Tick();
+                      return std::make_pair(&sensor, &standing);
+                    }},
+        RestingCase{"FrozenBodyMadeInATriggerSwitchedOffBeforeTheStepThenReached",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      r.Tick(3);
+                      GameObject& holder = r.Off("Holder");
+                      GameObject& standing = r.Box("Standing", {0.2f, 0, 0}, Body::Frozen, false,
+                                                   Vec3::One(), &holder);
+                      holder.SetActive(true);
+                      area.SetActive(false);
+                      r.Tick(3);
+                      EXPECT_THAT(r.Lines(standing), IsEmpty());
+                      GameObject& mover = r.Box("Mover", {0.2f, 0, -30}, Body::Kinematic, true);
+                      r.Tick(3);
+                      r.Rb(mover).MovePosition({0.2f, 0, 0.5f});
+                      r.Tick();
+                      return std::make_pair(&mover, &standing);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row of bodies each put into its own trigger, which goes before the step as a filled
+// slot's does, except for the last few: only those pairs meet, on the first step, however many
+// went before them.
+TEST_F(PhysicsTest, BodiesMadeInTriggersThatGoBeforeTheStepMeetOnlyTheTriggersThatStay) {
+  constexpr int kCount = 300;
+  constexpr int kStaying = 3;
+  std::vector<GameObject*> areas, bodies;
+  for (int i = 0; i < kCount; ++i) {
+    const Vec3 at{0, 0, 0.6f * static_cast<float>(i)};
+    areas.push_back(&Box("Area" + std::to_string(i), at, Body::Static, true, {1.2f, 1, 0.3f}));
+    GameObject& holder = world_.CreateObject("Holder" + std::to_string(i));
+    holder.SetActive(false);
+    bodies.push_back(
+        &Box("Body" + std::to_string(i), at, Body::Frozen, false, {0.5f, 1, 0.12f}, &holder));
+    holder.SetActive(true);
+    if (i < kCount - kStaying) areas.back()->SetActive(false);
+  }
+  Tick();
+  for (int i = 0; i < kCount; ++i) {
+    const std::string n = std::to_string(i);
+    if (i < kCount - kStaying) {
+      EXPECT_THAT(Lines(*bodies[i]), IsEmpty()) << i;
+    } else {
+      EXPECT_THAT(Lines(*bodies[i]), ElementsAre(At("enter", "Area" + n, 1))) << i;
+      EXPECT_THAT(Lines(*areas[i]), ElementsAre(At("enter", "Body" + n, 1))) << i;
+    }
+  }
+}
 
 // A dynamic body dropped onto a frozen one far from anything else lands on it.
 TEST_F(PhysicsTest, ADynamicBodyLandsOnAFrozenBodyThatRestedAlone) {

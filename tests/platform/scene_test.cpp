@@ -161,6 +161,44 @@ TEST_F(SceneTest, AnObjectCreatedDuringUpdateStartsNextFrame) {
                           "LateUpdate C 2"));
 }
 
+// No callbacks at all.
+class Plain : public Reflect<Plain> {
+ public:
+  static constexpr const char* kTypeName = "SceneTestPlain";
+  static void Describe(Fields<Plain>&) {}
+};
+
+// No start callback of its own, only a late one.
+class LateOnly : public Reflect<LateOnly> {
+ public:
+  static constexpr const char* kTypeName = "SceneTestLateOnly";
+  static void Describe(Fields<LateOnly>&) {}
+  void LateUpdate() override { ++lateCalls; }
+  int lateCalls = 0;
+};
+
+// Without a start callback of its own a part still waits for the start batch before its frame
+// callbacks run; with no callbacks at all it counts as started at once.
+TEST_F(SceneTest, APartWithoutAStartCallbackWaitsForTheStartBatchOnlyIfCalledPerFrame) {
+  LateOnly* late = nullptr;
+  Plain* none = nullptr;
+  Make("A");
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (callback != "Update" || r.gameObject().name() != "A" || late) return;
+    GameObject& made = world.CreateObject("Made");
+    late = &made.AddComponent<LateOnly>();
+    none = &made.AddComponent<Plain>();
+  };
+  Frame();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->lateCalls, 0);
+  EXPECT_FALSE(late->started());
+  EXPECT_TRUE(none->started());
+  Frame();
+  EXPECT_EQ(late->lateCalls, 1);
+  EXPECT_TRUE(late->started());
+}
+
 TEST_F(SceneTest, ADisabledComponentGetsNoCallbacksAndStartsOnlyOnce) {
   Recorder& a = Make("A");
   Recorder& b = Make("B");

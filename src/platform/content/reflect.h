@@ -67,6 +67,7 @@ constexpr unsigned CallbacksOf() {
       bits |= kCallsFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
       bits |= kCallsLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= kCallsStart;
   }
   return bits;
 }

@@ -34,6 +34,7 @@ enum CallbackBits : unsigned {
   kCallsUpdate = 1u << 0,
   kCallsFixedUpdate = 1u << 1,
   kCallsLateUpdate = 1u << 2,
+  kCallsStart = 1u << 3,
 };
 
 struct TypeInfo {

@@ -158,6 +158,8 @@ PhysicsBody* Physics::Impl::FindBody(const Collider& collider) const {
 void Physics::Impl::Step(float dt) {
   ++step_;
   time_ += dt;
+  stepping_ = true;
+  waitForStep_ = false;
   changedBodies_.clear();
   changedColliders_.clear();
   if (world_.settings().collisionMask != layerMatrix_) {
@@ -176,6 +178,7 @@ void Physics::Impl::Step(float dt) {
   for (const Pair& p : exits_) Deliver(EventKind::TriggerExit, p);
   for (const Pair& p : enters_)
     Deliver(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p);
+  stepping_ = false;
 }
 
 // ---------------------------------------------------------------- facade

@@ -29,6 +29,7 @@ class Physics : public Subsystem {
   void SetGravity(Vec3 gravity);
 
   void FixedStep(float dt) override;
+  void AfterActivation() override;
 
  private:
   friend class Rigidbody;

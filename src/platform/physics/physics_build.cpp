@@ -127,6 +127,12 @@ void Physics::Impl::Leave(btCollisionObject& o) {
 }
 
 void Physics::Impl::ProcessPending() {
+  SettleContests();
+  BuildPending();
+  DropGone();
+}
+
+void Physics::Impl::BuildPending() {
   // Colliders first: they decide which bodies must be rebuilt.
   const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
   pendingColliders_.clear();
@@ -141,14 +147,27 @@ void Physics::Impl::ProcessPending() {
     b->queued = false;
     if (b->rigidbody) Build(*b);
   }
+}
+
+// A record a pair of resting partners still names waits for the step, which forgets the pairs.
+void Physics::Impl::DropGone() {
   if (goneBodies_.empty() && goneColliders_.empty()) return;
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                 [](const PhysicsBody* b) { return !b->rigidbody; }),
                  targets_.end());
-  for (PhysicsBody* b : goneBodies_) Drop(bodies_, *b);
-  goneBodies_.clear();
-  for (PhysicsCollider* c : goneColliders_) Drop(colliders_, *c);
-  goneColliders_.clear();
+  auto drop = [](auto& gone, auto& records) {
+    size_t kept = 0;
+    for (auto* record : gone) {
+      if (record->rest.contests > 0) {
+        gone[kept++] = record;
+      } else {
+        Drop(records, *record);
+      }
+    }
+    gone.resize(kept);
+  };
+  drop(goneBodies_, bodies_);
+  drop(goneColliders_, colliders_);
 }
 
 void Physics::Impl::Detach(PhysicsCollider& c) {

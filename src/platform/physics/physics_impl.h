@@ -146,6 +146,8 @@ class Physics::Impl {
   Vec3 gravity() const;
   void SetGravity(Vec3 gravity);
   void Step(float dt);
+  // What game code just made at rest goes into the resting grid now rather than at the step.
+  void SettleNew();
 
  private:
   // Which pairs Bullet considers at all: the layer matrix and the layers a
@@ -218,6 +220,11 @@ class Physics::Impl {
   void Leave(btCollisionObject& o);
   void SetAwake(PhysicsBody& b, bool awake);
   void ProcessPending();
+  void BuildPending();
+  void DropGone();
+  bool SettlesAhead() const;
+  void TakeBackAhead(const std::vector<PhysicsCollider*>& colliders,
+                     const std::vector<PhysicsBody*>& bodies);
   void Detach(PhysicsCollider& c);
   void Attach(PhysicsCollider& c);
   // Every axis frozen, and not kinematic: a dynamic body nothing can move.
@@ -229,6 +236,8 @@ class Physics::Impl {
   // Resting: into the grid while nothing it could pair with is near, else into Bullet.
   void Settle(RestingBox& box);
   void Materialise(RestingBox& box);
+  void SettleContests();
+  void PruneContests();
   void Place(RestingBox& box) const;
   bool Meets(const RestingBox& box, const PairSide& other) const;
   bool Meets(const RestingBox& a, const RestingBox& b) const;
@@ -300,6 +309,21 @@ class Physics::Impl {
   std::vector<RestingBox*> partners_;
   std::vector<btBroadphaseProxy*> reached_;
   bool reaching_ = false;
+  bool stepping_ = false;
+  // Settling ahead of the step: nothing may come into Bullet, and once something would
+  // have, what is new waits for the step.
+  bool ahead_ = false;
+  bool refused_ = false;
+  bool waitForStep_ = false;
+  // Resting things settled ahead of the step beside one they could meet: both come into
+  // Bullet at the step if both still rest there.
+  struct Contest {
+    RestingBox* a;  // the one settled later
+    RestingBox* b;
+  };
+  std::vector<Contest> contests_;
+  static constexpr size_t kFirstPrune = 64;
+  size_t pruneAt_ = kFirstPrune;
   std::vector<Pair> found_;
   std::vector<Pair> prior_;
   std::vector<Pair> exits_;

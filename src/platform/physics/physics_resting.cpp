@@ -4,6 +4,8 @@
 // pair with reaches its bounds, which are wider than Bullet's would be, so it
 // is in Bullet before that pair could form and the pair forms as it would have.
 
+#include <algorithm>
+
 #include "platform/physics/physics_objects.h"
 
 namespace Platform {
@@ -96,6 +98,23 @@ void Physics::Impl::Settle(RestingBox& box) {
     resting_.Insert(box);
     return;
   }
+  if (ahead_) {
+    // Something Bullet holds is near: all that is new comes in at the step, as it did.
+    if (inBullet.found) {
+      refused_ = true;
+      return;
+    }
+    // Two resting things that could meet come into Bullet together at the step, if both
+    // still rest then; most such partners (the trigger of the slot a domino is put in) are
+    // gone by then.
+    resting_.Insert(box);
+    for (RestingBox* other : partners_) {
+      contests_.push_back({&box, other});
+      ++box.contests;
+      ++other->contests;
+    }
+    return;
+  }
   // What these bring into Bullet is looked at once they are all there.
   const bool outer = !reaching_;
   reaching_ = true;
@@ -108,6 +127,41 @@ void Physics::Impl::Settle(RestingBox& box) {
     MakeObject(*box.collider);
   }
   if (outer) Drain();
+}
+
+void Physics::Impl::SettleContests() {
+  if (contests_.empty()) return;
+  reaching_ = true;
+  for (const Contest& c : contests_) {
+    if (!Resting(*c.a) || !Resting(*c.b)) continue;
+    // Changed in this step, as if built in it, so that their pair is looked for.
+    for (RestingBox* box : {c.b, c.a}) {
+      Materialise(*box);
+      if (box->body) {
+        MarkChanged(*box->body);
+      } else {
+        MarkChanged(*box->collider);
+      }
+    }
+  }
+  for (const Contest& c : contests_) c.a->contests = c.b->contests = 0;
+  contests_.clear();
+  pruneAt_ = kFirstPrune;
+  Drain();
+}
+
+// Drops the pairs with a side no longer in the grid, once the list has doubled: each pair is
+// looked at a bounded number of times however long the list grows.
+void Physics::Impl::PruneContests() {
+  if (contests_.size() < pruneAt_) return;
+  auto gone = [](const Contest& c) {
+    if (Resting(*c.a) && Resting(*c.b)) return false;
+    --c.a->contests;
+    --c.b->contests;
+    return true;
+  };
+  contests_.erase(std::remove_if(contests_.begin(), contests_.end(), gone), contests_.end());
+  pruneAt_ = std::max(kFirstPrune, 2 * contests_.size());
 }
 
 void Physics::Impl::Materialise(RestingBox& box) {

@@ -24,6 +24,7 @@ struct RestingBox {
   uint32_t layers = 0;
   uint32_t triggersMeet = 0;
   int slot = -1;               // in the grid's list of every box; -1: not in the grid
+  int contests = 0;            // the physics' pairs of resting partners that name it
   uint32_t cell = 0;           // its cell's index, or kWide
   RestingBox* prev = nullptr;  // in its cell
   RestingBox* next = nullptr;

@@ -269,6 +269,7 @@ void World::MarkActive(GameObject& go, std::vector<Ref<GameObject>>& marked) {
 }
 
 void World::Wake(const std::vector<Ref<GameObject>>& marked) {
+  ++waking_;
   for (const Ref<GameObject>& self : marked) {
     // An earlier callback may have switched this one off or destroyed it.
     GameObject* go = self.get();
@@ -283,6 +284,8 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
       if (c->enabled_ && !c->live_) EnableComponent(*c);
     }
   }
+  if (--waking_ > 0) return;
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterActivation();
 }
 
 void World::Deactivate(GameObject& go) {
@@ -311,7 +314,16 @@ void World::EnableComponent(Component& c) {
     c.slots_[k] = static_cast<int>(lists_[k].size());
     lists_[k].push_back({&c, c.listOrder_});
   }
-  if (!c.started_) pendingStarts_.push_back(&c);
+  // A component with no start callback and none per frame has nothing to wait for; the
+  // thousands of parts of a standing domino would otherwise all pass through the next start
+  // batch. One with frame callbacks waits, as it is not called before that batch.
+  if (!c.started_) {
+    if (calls & (kCallsStart | kCallsUpdate | kCallsFixedUpdate | kCallsLateUpdate)) {
+      pendingStarts_.push_back(&c);
+    } else {
+      c.started_ = true;
+    }
+  }
   if (c.Type().listedLive) {
     std::vector<Component*>& live = live_[&c.Type()];
     c.liveSlot_ = static_cast<int>(live.size());
@@ -389,6 +401,12 @@ void World::NoteChanged(GameObject& go) {
     go.changeNoted_ |= bit;
     list.objects.emplace_back(&go);
   }
+}
+
+void World::TookIn(GameObject& go) {
+  // Not made in this round any more, as far as noting its changes goes.
+  for (GameObject* p = &go; p; p = p->parent_)
+    if (p->bornRound_ == changeRound_) p->bornRound_ = changeRound_ - 1;
 }
 
 void World::TakeChanged(int reader, std::vector<Ref<GameObject>>& out) {
@@ -628,7 +646,10 @@ void World::MakeLive(Scene& scene) {
   std::vector<Ref<GameObject>> marked;
   for (GameObject* root : scene.roots_)
     if (root->activeSelf_ && !root->dying_ && !root->activeInHierarchy_) MarkActive(*root, marked);
+  // A loaded scene is taken in by the subsystems' next step, as a whole.
+  ++waking_;
   Wake(marked);
+  --waking_;
 }
 
 void World::FinishPendingLoads() {

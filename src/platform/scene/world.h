@@ -52,6 +52,9 @@ class Subsystem {
   virtual void AfterInput() {}             // the frame's touches are in; before frame callbacks
   virtual void Animate(float /*dt*/) {}    // after the frame's routines
   virtual void EndOfFrame() {}
+  // Objects made or switched on by game code are active, their enable callbacks run (not
+  // called for a scene that loads, nor inside the callbacks).
+  virtual void AfterActivation() {}
 };
 
 struct WorldContext {
@@ -201,10 +204,14 @@ class World {
   // each once, and none that lies below another one listed; kept only after
   // WatchChanges (the physics asks for them, so that it looks at what moved
   // instead of at everything it holds). Objects made since the last call are
-  // not listed: whatever the physics holds of them is new and taken from their
-  // transforms anyway, so a level that was just built costs nothing here.
+  // not listed (unless TookIn says otherwise): whatever the physics holds of
+  // them is new and taken from their transforms anyway, so a level that was
+  // just built costs nothing here.
   void WatchChanges() { changes_[kPhysicsReader].watched = true; }
   void TakeChanged(std::vector<Ref<GameObject>>& out) { TakeChanged(kPhysicsReader, out); }
+  // The physics has taken in what the object carries ahead of its step: from here on its
+  // changes, and those of the objects above it, are listed like any other's.
+  void TookIn(GameObject& object);
   // The same for the renderer, which keeps world matrices of what did not move; a list of
   // its own, so that neither reader takes what the other has not seen. New objects are
   // listed here: a new object may take the handle index of one the renderer still keeps.
@@ -276,6 +283,7 @@ class World {
   void TakeChanged(int reader, std::vector<Ref<GameObject>>& out);
   ChangeList changes_[2];
   uint64_t changeRound_ = 0;  // the physics' calls of TakeChanged so far
+  int waking_ = 0;            // activations under way, one inside another
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
