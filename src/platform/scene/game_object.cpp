@@ -6,7 +6,10 @@
 
 namespace Platform {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), tag_(&world.untagged()) {}
+
+void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Tag(tag); }
 
 GameObject::~GameObject() = default;
 

@@ -11,18 +11,15 @@ namespace Platform {
 
 namespace {
 
-void CollectTree(GameObject& root, std::vector<Ref<GameObject>>& out) {
-  out.push_back(&root);
-  for (GameObject* child : root.children()) CollectTree(*child, out);
-}
-
 std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& objects) {
   return std::vector<Ref<GameObject>>(objects.begin(), objects.end());
 }
 
 }  // namespace
 
-World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {}
+World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {
+  untagged_ = &Tag("Untagged");
+}
 
 World::~World() {
   pendingLoads_.clear();
@@ -50,6 +47,12 @@ Services& World::services() const {
 void World::Register(Object& object) {
   object.handle_ = handles_->Add(&object);
   object.handles_ = handles_.get();
+}
+
+const std::string& World::Tag(std::string_view tag) {
+  std::string key(tag);
+  const auto found = tags_.find(key);
+  return found != tags_.end() ? *found : *tags_.insert(std::move(key)).first;
 }
 
 void World::Unregister(Object& object) {
@@ -274,6 +277,12 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
 }
 
 void World::Deactivate(GameObject& go) {
+  ++deactivating_;
+  DeactivateTree(go);
+  --deactivating_;
+}
+
+void World::DeactivateTree(GameObject& go) {
   Ref<GameObject> self(&go);
   go.activeInHierarchy_ = false;
   for (size_t i = 0; i < go.components_.size(); ++i) {
@@ -284,6 +293,7 @@ void World::Deactivate(GameObject& go) {
       if (!self) return;
     }
   }
+  if (go.children_.empty()) return;
   for (const Ref<GameObject>& child : Snapshot(go.children_))
     if (GameObject* g = child.get(); g && g->parent_ == &go) RefreshActivation(*g);
 }
@@ -344,10 +354,16 @@ void World::OnComponentAdded(GameObject& go, Component& c) {
 // ---------------------------------------------------------------- objects
 
 void World::Store(std::unique_ptr<GameObject> object) {
-  object->storeIndex_ = store_.size();
   object->bornRound_ = changeRound_;
   Register(*object);
-  store_.push_back(std::move(object));
+  if (freeStore_.empty()) {
+    object->storeIndex_ = static_cast<uint32_t>(store_.size());
+    store_.push_back(std::move(object));
+  } else {
+    object->storeIndex_ = freeStore_.back();
+    freeStore_.pop_back();
+    store_[object->storeIndex_] = std::move(object);
+  }
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
@@ -431,18 +447,30 @@ void World::Destroy(GameObject& go) {
   pendingDestroy_.push_back(&go);
 }
 
+// A level's unload destroys tens of thousands of objects at once, each a few scattered
+// allocations, so the tree is walked as few times as the callbacks' order allows.
 void World::DestroyImmediate(GameObject& go) {
   if (go.dying_) return;
+  // Outside any deactivation, an inactive object has no live components.
+  const bool deactivating = deactivating_ > 0;
+  // In hierarchy order, each object before its descendants.
   std::vector<Ref<GameObject>> tree;
-  CollectTree(go, tree);
-  for (const Ref<GameObject>& g : tree) g->dying_ = true;
+  std::vector<GameObject*> stack{&go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->dying_ = true;
+    tree.emplace_back(g);
+    stack.insert(stack.end(), g->children_.rbegin(), g->children_.rend());
+  }
   if (go.activeInHierarchy_) Deactivate(go);
   // Inside the tree's own deactivation (an OnDisable that destroys its object)
   // the rest of the tree is still live; it must leave the update lists too.
-  for (const Ref<GameObject>& ref : tree)
-    if (GameObject* g = ref.get())
-      for (size_t i = 0; i < g->components_.size(); ++i)
-        if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
+  if (deactivating)
+    for (const Ref<GameObject>& ref : tree)
+      if (GameObject* g = ref.get())
+        for (size_t i = 0; i < g->components_.size(); ++i)
+          if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
   for (const Ref<GameObject>& ref : tree) {
     GameObject* g = ref.get();
     if (!g) continue;
@@ -458,12 +486,10 @@ void World::DestroyImmediate(GameObject& go) {
     if (!g) continue;
     for (const auto& c : g->components_) Unregister(*c);
     Unregister(*g);
-    const size_t index = g->storeIndex_;
-    if (index != store_.size() - 1) {
-      store_[index] = std::move(store_.back());
-      store_[index]->storeIndex_ = index;
-    }
-    store_.pop_back();
+    // Its place is taken by the next new object; moving another one in would touch it too.
+    const uint32_t index = g->storeIndex_;
+    store_[index].reset();
+    freeStore_.push_back(index);
   }
 }
 

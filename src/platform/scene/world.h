@@ -5,6 +5,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/content/remap.h"
@@ -198,6 +199,10 @@ class World {
   void WatchMoves() { changes_[kDrawReader].watched = true; }
   void TakeMoved(std::vector<Ref<GameObject>>& out) { TakeChanged(kDrawReader, out); }
 
+  // The one copy of a tag that every object with it points at.
+  const std::string& Tag(std::string_view tag);
+  const std::string& untagged() const { return *untagged_; }
+
   // For loaders and the template store.
   void Register(Object& object);
   void Unregister(Object& object);
@@ -236,6 +241,7 @@ class World {
   void MarkActive(GameObject& object, std::vector<Ref<GameObject>>& marked);
   void Wake(const std::vector<Ref<GameObject>>& marked);
   void Deactivate(GameObject& object);
+  void DeactivateTree(GameObject& object);
   void EnableComponent(Component& component);
   void DisableComponent(Component& component);
   void OnComponentAdded(GameObject& object, Component& component);
@@ -266,7 +272,11 @@ class World {
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
-  std::vector<std::unique_ptr<GameObject>> store_;
+  std::vector<std::unique_ptr<GameObject>> store_;  // a place per live object
+  std::vector<uint32_t> freeStore_;                 // places left by destroyed ones
+  int deactivating_ = 0;                            // deactivations under way
+  std::unordered_set<std::string> tags_;   // nodes stay put, so objects keep pointers to them
+  const std::string* untagged_ = nullptr;  // every new object's
   std::vector<std::unique_ptr<Scene>> scenes_;
   int lastSceneId_ = 0;
   Scene* limbo_ = nullptr;
