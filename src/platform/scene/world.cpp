@@ -353,32 +353,35 @@ void World::OnComponentAdded(GameObject& go, Component& c) {
 
 // ---------------------------------------------------------------- objects
 
-void World::Store(std::unique_ptr<GameObject> object) {
-  object->bornRound_ = changeRound_;
-  Register(*object);
+GameObject& World::NewObject(std::string name) {
+  uint32_t index;
   if (freeStore_.empty()) {
-    object->storeIndex_ = static_cast<uint32_t>(store_.size());
-    store_.push_back(std::move(object));
+    index = storeUsed_++;
+    if (index / kStoreBlock == store_.size()) {
+      store_.push_back(std::make_unique<std::optional<GameObject>[]>(kStoreBlock));
+      // Destroying never allocates (see SlotMap::Insert).
+      freeStore_.reserve(store_.size() * kStoreBlock);
+    }
   } else {
-    object->storeIndex_ = freeStore_.back();
+    index = freeStore_.back();
     freeStore_.pop_back();
-    store_[object->storeIndex_] = std::move(object);
   }
+  GameObject& go = StorePlace(index).emplace(*this, std::move(name));
+  go.storeIndex_ = index;
+  go.bornRound_ = changeRound_;
+  Register(go);
+  return go;
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& go = *object;
-  Store(std::move(object));
+  GameObject& go = NewObject(std::move(name));
   AttachToParent(go, parent, parent ? parent->scene_ : &activeScene());
   RefreshActivation(go);
   return go;
 }
 
 GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& go = *object;
-  Store(std::move(object));
+  GameObject& go = NewObject(std::move(name));
   AttachToParent(go, nullptr, &scene);
   RefreshActivation(go);
   return go;
@@ -488,7 +491,7 @@ void World::DestroyImmediate(GameObject& go) {
     Unregister(*g);
     // Its place is taken by the next new object; moving another one in would touch it too.
     const uint32_t index = g->storeIndex_;
-    store_[index].reset();
+    StorePlace(index).reset();
     freeStore_.push_back(index);
   }
 }
@@ -499,9 +502,7 @@ Scene& World::Limbo() {
 }
 
 GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& limbo) {
-  auto object = std::make_unique<GameObject>(*this, original.name_);
-  GameObject& copy = *object;
-  Store(std::move(object));
+  GameObject& copy = NewObject(original.name_);
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -232,7 +233,7 @@ class World {
 
   void InsertSubsystem(std::unique_ptr<Subsystem> system);
   void NoteChanged(GameObject& object);
-  void Store(std::unique_ptr<GameObject> object);
+  GameObject& NewObject(std::string name);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
   void DetachFromParent(GameObject& object);
   void SetSceneRecursive(GameObject& object, Scene* scene);
@@ -272,9 +273,16 @@ class World {
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
-  std::vector<std::unique_ptr<GameObject>> store_;  // a place per live object
-  std::vector<uint32_t> freeStore_;                 // places left by destroyed ones
-  int deactivating_ = 0;                            // deactivations under way
+  // Objects live in blocks of places, not an allocation each: a level's unload frees tens of
+  // thousands of them at once, and the allocator's work for each was most of its cost.
+  static constexpr uint32_t kStoreBlock = 256;
+  std::optional<GameObject>& StorePlace(uint32_t index) {
+    return store_[index / kStoreBlock][index % kStoreBlock];
+  }
+  std::vector<std::unique_ptr<std::optional<GameObject>[]>> store_;
+  uint32_t storeUsed_ = 0;                 // places handed out so far
+  std::vector<uint32_t> freeStore_;        // places left by destroyed objects, taken first
+  int deactivating_ = 0;                   // deactivations under way
   std::unordered_set<std::string> tags_;   // nodes stay put, so objects keep pointers to them
   const std::string* untagged_ = nullptr;  // every new object's
   std::vector<std::unique_ptr<Scene>> scenes_;
