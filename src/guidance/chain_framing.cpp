@@ -42,8 +42,37 @@ float ChainFraming::BandTop() const {
   return std::clamp(below * 2 - 1, bottom, top);
 }
 
-ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& slots,
-                                         float least) const {
+std::vector<Vec3> ChainFraming::Outline(const std::vector<Vec3>& slots) {
+  for (const Vec3& p : slots)
+    if (p.y != slots.front().y) return slots;
+  std::vector<Vec3> sorted = slots;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                           [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.z == b.z; }),
+               sorted.end());
+  if (sorted.size() < 3) return sorted;
+  // Andrew's monotone chain on the ground plane, in doubles so that no corner is lost to
+  // rounding; a point on an edge between two corners is left out.
+  auto turn = [](const Vec3& o, const Vec3& a, const Vec3& b) {
+    return (double(a.x) - o.x) * (double(b.z) - o.z) - (double(a.z) - o.z) * (double(b.x) - o.x);
+  };
+  std::vector<Vec3> hull(2 * sorted.size());
+  size_t k = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0) --k;
+    hull[k++] = sorted[i];
+  }
+  for (size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0) --k;
+    hull[k++] = sorted[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& slots, float least,
+                                         const std::vector<Vec3>* outline) const {
   const VirtualCamera* vcam = virtualCamera.get();
   if (!director_) director_ = world().FindObjectOfType<CameraDirector>();
   const CameraDirector* director = director_.get();
@@ -74,7 +103,7 @@ ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& s
       return player.empty() ? middle : std::clamp(middle, player.least, player.most);
     }
   };
-  auto fit = [&](float z) {
+  auto fit = [&](float z, const std::vector<Vec3>& points) {
     Fit f;
     const Vec3 eye = followed + baseOffset_ * z;
     auto add = [&](Vec3 p, Span& span) {
@@ -93,18 +122,21 @@ ChainFraming::Shot ChainFraming::ShotFor(Vec3 player, const std::vector<Vec3>& s
     };
     add(player, f.player);
     Span ignored;
-    for (const Vec3& p : slots) add(p, ignored);
+    for (const Vec3& p : points) add(p, ignored);
     return f;
   };
+  // Where everything fits, the outline's corners give the same answers as every slot. Where
+  // it does not, the slide centres the slots that are in view, so it needs them all.
+  const std::vector<Vec3>& corners = outline ? *outline : slots;
   least = std::clamp(least, 1.0f, maxZoom);
-  if (const Fit near = fit(least); near.fits()) return {least, near.slide()};
-  if (const Fit far = fit(maxZoom); !far.fits()) return {maxZoom, far.slide()};
+  if (const Fit near = fit(least, corners); near.fits()) return {least, near.slide()};
+  if (!fit(maxZoom, corners).fits()) return {maxZoom, fit(maxZoom, slots).slide()};
   float lo = least, hi = maxZoom;
   for (int i = 0; i < 20; ++i) {
     const float mid = (lo + hi) / 2;
-    (fit(mid).fits() ? hi : lo) = mid;
+    (fit(mid, corners).fits() ? hi : lo) = mid;
   }
-  return {hi, fit(hi).slide()};
+  return {hi, fit(hi, corners).slide()};
 }
 
 void ChainFraming::Update() {
@@ -116,13 +148,18 @@ void ChainFraming::Update() {
   if (auto* guide = player.GetComponent<FillGuide>(); stack && guide) {
     const auto place = guide->Target(*stack, player.transform().position());
     if (place && place->chain) {
-      std::vector<Vec3> slots;
-      for (const auto& square : place->chain->squares)
-        if (square) slots.push_back(square->transform().position());
+      if (framedChain_.get() != place->chain || place->chain->squares.size() != framedCount_) {
+        framedChain_ = place->chain;
+        framedCount_ = place->chain->squares.size();
+        framedSlots_.clear();
+        for (const auto& square : place->chain->squares)
+          if (square) framedSlots_.push_back(square->transform().position());
+        framedOutline_ = Outline(framedSlots_);
+      }
       // On one carry to one chain the view only ever draws back: following each step's
       // best fit pumped it in and out as the player ran, which players found dizzying.
-      wanted =
-          ShotFor(player.transform().position(), slots, place->chain == tripChain_ ? tripZoom_ : 1);
+      wanted = ShotFor(player.transform().position(), framedSlots_,
+                       place->chain == tripChain_ ? tripZoom_ : 1, &framedOutline_);
       tripChain_ = place->chain;
       tripZoom_ = wanted.zoom;
     }

@@ -46,8 +46,14 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
   };
   // The least zoom in [least, maxZoom] that shows the player and every slot, slid to centre
   // them across the view; maxZoom when none does, slid as near that as keeps the player in view.
-  Shot ShotFor(Platform::Vec3 player, const std::vector<Platform::Vec3>& slots,
-               float least = 1) const;
+  // With the slots' `outline` the search looks at it alone, which gives the same shot.
+  Shot ShotFor(Platform::Vec3 player, const std::vector<Platform::Vec3>& slots, float least = 1,
+               const std::vector<Platform::Vec3>* outline = nullptr) const;
+  // The corners of the smallest convex outline around slots on one level of ground, with no
+  // point on its edges; every slot when they stand at different heights. Whether a view shows
+  // all the slots, and how far it may slide, is decided by such corners, since every test on
+  // a point is linear in it.
+  static std::vector<Platform::Vec3> Outline(const std::vector<Platform::Vec3>& slots);
 
   void Awake() override;
   void Update() override;
@@ -60,6 +66,11 @@ class ChainFraming : public Platform::Reflect<ChainFraming> {
   // The chain of the carry under way and the farthest it has drawn back for it.
   const DominoChainController* tripChain_ = nullptr;
   float tripZoom_ = 1;
+  // The slots of the chain last framed and their outline: a chain's slots stand where its
+  // layout put them, so they are gathered again only for another chain or another count.
+  Platform::Ref<const DominoChainController> framedChain_;
+  size_t framedCount_ = 0;
+  std::vector<Platform::Vec3> framedSlots_, framedOutline_;
 };
 
 }  // namespace Quillfen::Guidance

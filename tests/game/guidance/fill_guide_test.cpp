@@ -231,3 +231,66 @@ TEST_F(FillGuideTest, TheViewMovesUntilTheWholeChainBeingFilledIsOnTheScreenAndC
   EXPECT_LT(framing.zoom, 1.01f);
   EXPECT_LT(std::abs(framing.pan), 0.05f);
 }
+
+TEST_F(FillGuideTest, AChainsOutlineFramesItAsEverySlotWould) {
+  using Quillfen::Guidance::ChainFraming;
+  BootToLevel({{"onboardstep", 5}, {"level", 6}});
+  const auto& framing = *Find<ChainFraming>();
+  const Vec3 from = Object("ChainBlue")
+                        ->GetComponent<DominoChainController>()
+                        ->squares.front()
+                        ->transform()
+                        .position();
+  auto row = [&](int n, Vec3 step) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < n; ++i) out.push_back(from + step * static_cast<float>(i));
+    return out;
+  };
+  std::vector<Vec3> spiral, grid, blob;
+  for (int i = 0; i < 400; ++i) {
+    const float a = 0.15f * static_cast<float>(i), r = 1 + 0.02f * static_cast<float>(i);
+    spiral.push_back(from + Vec3{r * std::cos(a), 0, r * std::sin(a)});
+  }
+  for (int x = 0; x < 6; ++x)
+    for (int z = 0; z < 6; ++z)
+      grid.push_back(from + Vec3{0.6f * static_cast<float>(x), 0, 0.6f * static_cast<float>(z)});
+  uint32_t dice = 7;
+  auto roll = [&] {
+    return static_cast<float>((dice = dice * 1664525u + 1013904223u) >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 200; ++i) blob.push_back(from + Vec3{roll() * 6 - 3, 0, roll() * 9 - 4});
+  std::vector<Vec3> slope = row(12, {0.5f, 0.1f, 0.3f});
+  struct Case {
+    const char* name;
+    std::vector<Vec3> slots;
+    size_t corners;  // 0: any number
+  };
+  std::vector<Case> cases = {{"a straight row", row(40, {0, 0, 0.6f}), 2},
+                             {"a square", grid, 4},
+                             {"a spiral", spiral, 0},
+                             {"a scatter", blob, 0},
+                             {"up a slope", slope, slope.size()}};
+  for (const char* chain : {"ChainBlue", "ChainRed", "ChainYellow"}) {
+    if (GameObject* object = Object(chain)) {
+      std::vector<Vec3> slots;
+      for (const auto& square : object->GetComponent<DominoChainController>()->squares)
+        slots.push_back(square->transform().position());
+      cases.push_back({chain, slots, 0});
+    }
+  }
+  for (const Case& c : cases) {
+    const std::vector<Vec3> outline = ChainFraming::Outline(c.slots);
+    if (c.corners) {
+      EXPECT_EQ(outline.size(), c.corners) << c.name;
+    }
+    EXPECT_LE(outline.size(), c.slots.size()) << c.name;
+    for (const Vec3 player : {from + Vec3{0.8f, 0, -0.8f}, from + Vec3{-4, 0, 2}, c.slots.back()}) {
+      for (const float least : {1.0f, 1.3f}) {
+        const auto all = framing.ShotFor(player, c.slots, least);
+        const auto cornersOnly = framing.ShotFor(player, c.slots, least, &outline);
+        EXPECT_FLOAT_EQ(cornersOnly.zoom, all.zoom) << c.name << ", least " << least;
+        EXPECT_NEAR(cornersOnly.pan, all.pan, 1e-4f) << c.name << ", least " << least;
+      }
+    }
+  }
+}
