@@ -456,26 +456,28 @@ void World::DestroyImmediate(GameObject& go) {
   if (go.dying_) return;
   // Outside any deactivation, an inactive object has no live components.
   const bool deactivating = deactivating_ > 0;
-  // In hierarchy order, each object before its descendants.
-  std::vector<Ref<GameObject>> tree;
+  // In hierarchy order, each object before its descendants; by handle, since a callback may
+  // destroy part of the tree first.
+  std::vector<Handle> tree;
+  auto alive = [this](Handle h) { return static_cast<GameObject*>(handles_->Get(h)); };
   std::vector<GameObject*> stack{&go};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->dying_ = true;
-    tree.emplace_back(g);
+    tree.push_back(g->handle());
     stack.insert(stack.end(), g->children_.rbegin(), g->children_.rend());
   }
   if (go.activeInHierarchy_) Deactivate(go);
   // Inside the tree's own deactivation (an OnDisable that destroys its object)
   // the rest of the tree is still live; it must leave the update lists too.
   if (deactivating)
-    for (const Ref<GameObject>& ref : tree)
-      if (GameObject* g = ref.get())
+    for (const Handle h : tree)
+      if (GameObject* g = alive(h))
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
-  for (const Ref<GameObject>& ref : tree) {
-    GameObject* g = ref.get();
+  for (const Handle h : tree) {
+    GameObject* g = alive(h);
     if (!g) continue;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -485,7 +487,7 @@ void World::DestroyImmediate(GameObject& go) {
   }
   DetachFromParent(go);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* g = it->get();
+    GameObject* g = alive(*it);
     if (!g) continue;
     for (const auto& c : g->components_) Unregister(*c);
     Unregister(*g);

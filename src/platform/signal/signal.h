@@ -55,19 +55,26 @@ class Signal {
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
-  ListenerId AddListener(std::function<void(Args...)> fn) { return Add(std::move(fn), nullptr); }
+  ListenerId AddListener(std::function<void(Args...)> fn) {
+    Listener listener;
+    listener.fn = std::move(fn);
+    return Add(std::move(listener));
+  }
 
   // A listener that belongs to an object: it does nothing once the object is
   // destroyed, so a signal never calls into a dead component, and it leaves
   // the list at the next change or raise.
   template <class Owner, class Fn>
   ListenerId AddListener(Owner* owner, Fn fn) {
-    Ref<Owner> ref(owner);
-    return Add(
-        [ref, fn = std::move(fn)](Args... args) {
-          if (Owner* self = ref.get()) fn(*self, args...);
-        },
-        owner);
+    Listener listener;
+    // The owner's handle is the listener's, not a capture, so a listener that captures
+    // nothing of its own (a level's every domino has three) costs no allocation.
+    listener.ownedFn = [fn = std::move(fn)](Object& self, Args... args) {
+      fn(static_cast<Owner&>(self), args...);
+    };
+    listener.owned = true;
+    listener.owner = owner;
+    return Add(std::move(listener));
   }
 
   // A listener that stays until the connection goes.
@@ -103,7 +110,13 @@ class Signal {
       for (const Wired& w : *wired)
         if (Object* target = w.target.get()) w.method->call(*target);
     if (runtime)
-      for (const Listener& listener : *runtime) listener.fn(args...);
+      for (const Listener& listener : *runtime) {
+        if (!listener.owned) {
+          listener.fn(args...);
+        } else if (Object* owner = listener.owner.get()) {
+          listener.ownedFn(*owner, args...);
+        }
+      }
   }
 
   struct Wired {
@@ -128,15 +141,17 @@ class Signal {
  private:
   struct Listener {
     ListenerId id = 0;
-    std::function<void(Args...)> fn;
+    std::function<void(Args...)> fn;                // of a listener without an owner
+    std::function<void(Object&, Args...)> ownedFn;  // of one that belongs to `owner`
     bool owned = false;
     Ref<Object> owner;
     bool dead() const { return owned && !owner; }
   };
 
-  ListenerId Add(std::function<void(Args...)> fn, Object* owner) {
+  ListenerId Add(Listener listener) {
     Prune();
-    Own(runtime_).push_back({++lastId_, std::move(fn), owner != nullptr, owner});
+    listener.id = ++lastId_;
+    Own(runtime_).push_back(std::move(listener));
     return lastId_;
   }
 
