@@ -18,13 +18,14 @@ class Scene;
 // transform, components and children. The world owns it.
 class GameObject final : public Object {
  public:
-  GameObject(World& world, std::string name);
+  // `name` is the world's shared copy (World::Shared).
+  GameObject(World& world, const std::string& name);
   ~GameObject() override;
 
   const TypeInfo& Type() const override;
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return *name_; }
+  void SetName(std::string_view name);
   const std::string& tag() const { return *tag_; }
   void SetTag(std::string_view tag);
   bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
@@ -136,8 +137,8 @@ class GameObject final : public Object {
   // Laid out small: a level holds tens of thousands of objects, most of them a few bytes
   // of state each.
   World& world_;
-  std::string name_;
-  const std::string* tag_;  // the world's one copy of each tag
+  const std::string* name_;  // the world's one copy of each name and tag
+  const std::string* tag_;
   uint64_t bornRound_ = 0;  // the physics' change round it was made in
   uint32_t storeIndex_ = 0;
   int layer_ = 0;

@@ -18,7 +18,7 @@ std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& objects) {
 }  // namespace
 
 World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {
-  untagged_ = &Tag("Untagged");
+  untagged_ = &Shared("Untagged");
 }
 
 World::~World() {
@@ -49,10 +49,10 @@ void World::Register(Object& object) {
   object.handles_ = handles_.get();
 }
 
-const std::string& World::Tag(std::string_view tag) {
-  std::string key(tag);
-  const auto found = tags_.find(key);
-  return found != tags_.end() ? *found : *tags_.insert(std::move(key)).first;
+const std::string& World::Shared(std::string_view text) {
+  std::string key(text);
+  const auto found = shared_.find(key);
+  return found != shared_.end() ? *found : *shared_.insert(std::move(key)).first;
 }
 
 void World::Unregister(Object& object) {
@@ -353,7 +353,7 @@ void World::OnComponentAdded(GameObject& go, Component& c) {
 
 // ---------------------------------------------------------------- objects
 
-GameObject& World::NewObject(std::string name) {
+GameObject& World::NewObject(const std::string& name) {
   uint32_t index;
   if (freeStore_.empty()) {
     index = storeUsed_++;
@@ -366,22 +366,22 @@ GameObject& World::NewObject(std::string name) {
     index = freeStore_.back();
     freeStore_.pop_back();
   }
-  GameObject& go = StorePlace(index).emplace(*this, std::move(name));
+  GameObject& go = StorePlace(index).emplace(*this, name);
   go.storeIndex_ = index;
   go.bornRound_ = changeRound_;
   Register(go);
   return go;
 }
 
-GameObject& World::CreateObject(std::string name, GameObject* parent) {
-  GameObject& go = NewObject(std::move(name));
+GameObject& World::CreateObject(std::string_view name, GameObject* parent) {
+  GameObject& go = NewObject(Shared(name));
   AttachToParent(go, parent, parent ? parent->scene_ : &activeScene());
   RefreshActivation(go);
   return go;
 }
 
-GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
-  GameObject& go = NewObject(std::move(name));
+GameObject& World::CreateObjectInScene(std::string_view name, Scene& scene) {
+  GameObject& go = NewObject(Shared(name));
   AttachToParent(go, nullptr, &scene);
   RefreshActivation(go);
   return go;
@@ -504,7 +504,7 @@ Scene& World::Limbo() {
 }
 
 GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& limbo) {
-  GameObject& copy = NewObject(original.name_);
+  GameObject& copy = NewObject(*original.name_);
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;
