@@ -41,6 +41,18 @@ void PrintProfile(std::array<std::vector<double>, World::kPhaseCount>& seconds) 
 
 }  // namespace
 
+std::string FormatSlowestFrame(const LevelRecord& level) {
+  const FrameCost& slowest = level.slowest;
+  std::string phases;
+  for (size_t phase = 0; phase < World::kPhaseCount; ++phase)
+    phases += fmt::format("{} {:.2f}, ", World::PhaseName(phase), slowest.phases[phase] * 1000);
+  return fmt::format(
+      "level {} slowest frame {:.2f} ms (its frame {}): {}of which start callbacks {:.2f}, "
+      "physics steps {:.2f}, save commit {:.2f}; the level's slowest save commit {:.2f}",
+      level.index, slowest.seconds * 1000, slowest.frame, phases, slowest.parts.starts * 1000,
+      slowest.parts.steps * 1000, slowest.parts.commit * 1000, level.slowestCommitSeconds * 1000);
+}
+
 std::string FormatLevel(const LevelRecord& level) {
   return fmt::format(
       "level {}: {:.2f} s, dominoes {}, coins +{}, upgrades {} (-{}), wall {:.2f} s, slowest "
@@ -66,8 +78,11 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   // A level's line is printed once its record is final.
   size_t printed = 0;
   auto print = [&] {
-    for (; report && printed < watch.records().size(); ++printed)
+    for (; report && printed < watch.records().size(); ++printed) {
       std::printf("%s\n", FormatLevel(watch.records()[printed]).c_str());
+      if (options.profile)
+        std::printf("%s\n", FormatSlowestFrame(watch.records()[printed]).c_str());
+    }
     std::fflush(stdout);
   };
 

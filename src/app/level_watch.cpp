@@ -22,11 +22,10 @@ using LevelModule::LevelSelector;
 void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
   const LevelSelector* selector = LevelSelector::instance;
   const GameController* game = GameController::instance;
-  if (!selector || !game || !selector->levelLoaded) return;
-  const Scene* level = world_.GetScene(selector->activeLevel);
-  if (!level || !level->live()) return;
-
-  if (selector->activeLevel.id != scene_) {
+  const Scene* level =
+      selector && game && selector->levelLoaded ? world_.GetScene(selector->activeLevel) : nullptr;
+  const bool inPlay = level && level->live();
+  if (inPlay && selector->activeLevel.id != scene_) {
     Close();
     scene_ = selector->activeLevel.id;
     phase_ = game->IsRunning() ? Phase::Playing : Phase::Waiting;
@@ -37,8 +36,16 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
     capacityLevel_ = SavedLevel(Core::SaveKeys::kCapacityLevel);
     fallen_.clear();
     monitor_ = world_.FindObjectOfType<LevelController>();
+    firstFrame_ = world_.time().frameCount;
   }
-  if (phase_ == Phase::Waiting) return;
+  if (scene_ != 0) {
+    if (tickSeconds > current_.slowest.seconds)
+      current_.slowest = {tickSeconds, world_.time().frameCount - firstFrame_ + 1,
+                          world_.lastPhaseSeconds(), world_.lastFrameParts()};
+    current_.slowestCommitSeconds =
+        std::max(current_.slowestCommitSeconds, world_.lastFrameParts().commit);
+  }
+  if (!inPlay || phase_ == Phase::Waiting) return;
   if (phase_ == Phase::Playing) {
     ++current_.frames;
     current_.wallSeconds += frameSeconds;

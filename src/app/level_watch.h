@@ -7,14 +7,19 @@
 #include "app/bot/level_view.h"
 #include "platform/scene/object.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/world.h"
 
 class LevelController;
 
-namespace Platform {
-class World;
-}
-
 namespace Quillfen::App {
+
+// One tick of the game and what it was made of.
+struct FrameCost {
+  double seconds = 0;
+  int64_t frame = 0;  // counted from the level's first frame, which is 1
+  Platform::World::PhaseSeconds phases{};
+  Platform::World::FrameParts parts;
+};
 
 // One level as it was played: from the frame its scene was in play to the frame the
 // completed panel showed. Dominoes that fall after that (a field still toppling) and
@@ -29,6 +34,10 @@ struct LevelRecord {
   int upgrades = 0;
   long long spent = 0;
   int early = 0;  // of those toppled, the ones that fell before the finale was offered
+  // The slowest tick of every frame the record spans, not only the played ones: the level's
+  // first frame, and what follows its completed panel until the next level is in play.
+  FrameCost slowest;
+  double slowestCommitSeconds = 0;  // of the saved progress, over the same frames
 };
 
 // Follows the level cycle from outside the game, by looking at the world after each
@@ -61,6 +70,7 @@ class LevelWatch {
   Eyes eyes_;
   Phase phase_ = Phase::Waiting;
   int scene_ = 0;
+  int64_t firstFrame_ = 0;
   LevelRecord current_;
   int balance_ = 0;
   int speedLevel_ = 0, capacityLevel_ = 0;

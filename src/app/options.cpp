@@ -94,7 +94,7 @@ std::unique_ptr<CLI::App> Describe(Options& o) {
                                  "run without a window, 1/60 s a frame, as fast as the CPU allows");
   auto* profile = app->add_flag("--profile", o.profile,
                                 "with --headless: print what each phase of the frame took, p50 "
-                                "and p99 over the run");
+                                "and p99 over the run, and each level's slowest frame by phase");
   auto* frames = app->add_option("--frames", o.frames, "stop after N frames")
                      ->check(Whole(0, LONG_MAX, "frames"))
                      ->type_name("N");

@@ -21,6 +21,10 @@ void DominoCreatorTest::Describe(Fields<DominoCreatorTest>& f) {
 }
 
 void DominoCreatorTest::Start() {
+  if (!dominos.empty()) {
+    FaceNeighbours();
+    return;
+  }
   if (!spriteRenderer || !dominoSample) return;
   const AssetDatabase* assets = world().Get<AssetDatabase>();
   if (!assets) return;
@@ -46,29 +50,33 @@ Vec3 DominoCreatorTest::GroundPosition(Vec2 pixel, int width, int height, float 
   return {pixel.x / pixelsPerUnit * scale - halfW, 0, pixel.y / pixelsPerUnit * scale - halfH};
 }
 
-void DominoCreatorTest::Build(const Texture& texture) {
-  const int w = texture.width();
-  const int h = texture.height();
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) {
+void DominoCreatorTest::AddSpacedPixels(const Texture& texture, std::vector<Vec2>* points) {
+  for (int x = 0; x < texture.width(); ++x) {
+    for (int y = 0; y < texture.height(); ++y) {
       if (!IsWhite(texture.GetPixel(x, y))) continue;
       const Vec2 candidate{static_cast<float>(x), static_cast<float>(y)};
-      const bool spaced = std::all_of(points.begin(), points.end(),
+      const bool spaced = std::all_of(points->begin(), points->end(),
                                       [&](Vec2 p) { return Distance(p, candidate) > 80.0f; });
-      if (spaced) points.push_back(candidate);
+      if (spaced) points->push_back(candidate);
     }
   }
+}
 
+void DominoCreatorTest::Build(const Texture& texture) {
+  AddSpacedPixels(texture, &points);
   const float ppu = spriteRenderer->pixelsPerUnit;
   const float sx = spriteRenderer->transform().localScale().x;
   for (const Vec2 p : points) {
     world().log().Warning(
         fmt::format("White detected : {},{}", static_cast<int>(p.x), static_cast<int>(p.y)));
-    const Vec3 position = GroundPosition(p, w, h, ppu, sx);
+    const Vec3 position = GroundPosition(p, texture.width(), texture.height(), ppu, sx);
     dominos.push_back(
         &world().Instantiate(*dominoSample, position, Quat::Identity(), &gameObject()));
   }
+  FaceNeighbours();
+}
 
+void DominoCreatorTest::FaceNeighbours() {
   std::stable_sort(dominos.begin(), dominos.end(), [](const auto& a, const auto& b) {
     return a->transform().position().x < b->transform().position().x;
   });

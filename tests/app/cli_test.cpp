@@ -156,6 +156,44 @@ TEST_F(CliTest, AProfiledRunEndsWithALineForEachPhaseOfTheFrameInTheirOrder) {
   EXPECT_THAT(Dominoes("--headless --frames 30 " + Data()).output, Not(HasSubstr("phase ")));
 }
 
+// Each level's slowest frame comes after its line, whole: every phase in order, and the parts
+// inside them no larger than the phases that hold them.
+TEST_F(CliTest, AProfiledRunNamesEachLevelsSlowestFrameByPhase) {
+  const Outcome run = Dominoes("--headless --bot --levels 2 --profile " + Data());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string phases;
+  for (size_t i = 0; i < Platform::World::kPhaseCount; ++i)
+    phases += std::string(Platform::World::PhaseName(i)) + R"( (\d+\.\d+), )";
+  const std::regex line(R"(level (\d) slowest frame (\d+\.\d+) ms \(its frame (\d+)\): )" + phases +
+                        R"(of which start callbacks (\d+\.\d+), physics steps (\d+\.\d+), )"
+                        R"(save commit (\d+\.\d+); the level's slowest save commit (\d+\.\d+))");
+  std::vector<int> levels;
+  std::istringstream lines(run.output);
+  std::string previous;
+  for (std::string text; std::getline(lines, text); previous = text) {
+    std::smatch m;
+    if (!std::regex_match(text, m, line)) continue;
+    EXPECT_EQ(previous.rfind("level " + m[1].str() + ": ", 0), 0u) << previous;
+    levels.push_back(std::stoi(m[1]));
+    std::vector<double> phase;
+    for (size_t i = 0; i < Platform::World::kPhaseCount; ++i) phase.push_back(std::stod(m[4 + i]));
+    const size_t part = 4 + Platform::World::kPhaseCount;
+    const double starts = std::stod(m[part]), steps = std::stod(m[part + 1]),
+                 commit = std::stod(m[part + 2]), slowestCommit = std::stod(m[part + 3]);
+    // Figures are rounded to 0.01 ms each.
+    double sum = 0;
+    for (double p : phase) sum += p;
+    EXPECT_LE(sum, std::stod(m[2]) + 0.05) << text;
+    EXPECT_LE(starts + steps, phase[1] + phase[3] + 0.02) << text;
+    EXPECT_LE(commit, phase.back() + 0.01) << text;
+    EXPECT_LE(commit, slowestCommit) << text;
+    EXPECT_GE(std::stol(m[3]), 1) << text;
+  }
+  EXPECT_EQ(levels, (std::vector<int>{0, 1})) << run.output;
+  EXPECT_THAT(Dominoes("--headless --bot --levels 1 " + Data()).output,
+              Not(HasSubstr("(its frame ")));
+}
+
 TEST_F(CliTest, ALevelThatCannotBeLoadedStopsTheRunAndSaysWhich) {
   // A copy of the content whose second level is cut short.
   const fs::path assets = dir_ / "assets";

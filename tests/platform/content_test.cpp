@@ -219,6 +219,31 @@ TEST_F(ContentTest, SingleLoadsReplaceTheScenesAndAdditiveLoadsAddOne) {
               ElementsAre("OnDestroy A 3", "OnDestroy B 3", "Awake C 3"));
 }
 
+// A scene's file is read in the frame that asks for the load and built from that reading in
+// the next; each load reads the file anew, and one that cannot be read then is reported by
+// the build as before.
+TEST_F(ContentTest, AScenesFileIsReadWhenItsLoadIsAskedForAndOncePerLoad) {
+  auto scene = [](int speed) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speed": )" +
+           std::to_string(speed) + "}]}]}";
+  };
+  Write("Scenes/A", scene(1));
+  world.LoadScene("Scenes/A", LoadSceneMode::Single);
+  Write("Scenes/A", scene(2));
+  world.Tick(0.02f);
+  EXPECT_THAT(Found(), ElementsAre("A 1"));
+
+  Load("Scenes/A");
+  EXPECT_THAT(Found(), ElementsAre("A 2"));
+
+  fs::remove(File("Scenes/A"));
+  world.LoadScene("Scenes/A", LoadSceneMode::Single);
+  Write("Scenes/A", scene(3));
+  world.Tick(0.02f);
+  EXPECT_THAT(Found(), ElementsAre("A 3"));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ContentTest, UnloadSceneAsyncTakesEffectAtTheEndOfTheFrame) {
   Write("Scenes/A", R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]}]})");
   Write("Scenes/B", R"({"objects": [{"name": "B", "components": [{"type": "Recorder"}]}]})");

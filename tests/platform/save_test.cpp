@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -457,6 +459,47 @@ TEST(SqliteSaveStore, ABatchReachesTheFileWholeWhenItIsCommitted) {
   store->CommitBatch();
   EXPECT_EQ(OnDisk(path),
             (Entries{{"capacityLevel", 1}, {"hardCurrency", 6}, {"level", 3}, {"speedLevel", 1}}));
+}
+
+// A commit reaches the write-ahead log in its frame, without waiting for the disk; soon after,
+// off the game's thread, the log is folded into the file itself, which syncs both. The file
+// alone, as a power cut that lost the unsynced log would leave it, then holds every batch whole.
+TEST(SqliteSaveStore, SoonAfterACommitTheFileAloneHoldsIt) {
+  TempDir dir("save_test");
+  const std::string path = dir / "progress.sqlite";
+  const std::string alone = dir / "alone.sqlite";
+  Log log;
+  auto store = SqliteSaveStore::Open(path, log);
+  auto fileAlone = [&] {
+    std::error_code ec;
+    fs::remove(alone + "-wal", ec);
+    fs::remove(alone + "-shm", ec);
+    fs::copy_file(path, alone, fs::copy_options::overwrite_existing, ec);
+    RawSql(alone, "PRAGMA journal_mode = DELETE");
+    return OnDisk(alone);
+  };
+  for (int round = 1; round <= 3; ++round) {
+    // A purchase: the upgrade's level and the balance after its price, in one batch, among
+    // frames of coins.
+    for (int coin = 0; coin < 20; ++coin) {
+      store->BeginBatch();
+      store->SetInt("hardCurrency", round * 100 + coin);
+      store->CommitBatch();
+    }
+    store->BeginBatch();
+    store->SetInt("speedLevel", round);
+    store->SetInt("hardCurrency", round * 100 - round);
+    store->CommitBatch();
+    const Entries expected = {{"hardCurrency", round * 100 - round}, {"speedLevel", round}};
+    EXPECT_EQ(OnDisk(path), expected);
+    // Waits for the fold; it comes within a second, so this bound is only there to end a
+    // broken run.
+    Entries seen;
+    for (int wait = 0; wait < 1000 && (seen = fileAlone()) != expected; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(seen, expected) << "round " << round;
+  }
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 // A child keeps adding to the balance the way the game does and reports each

@@ -760,12 +760,21 @@ def field_spots(dots, ppu, size):
 
 
 def field(name, sprite, dots, size, ppu=100):
-    """The image-to-dominoes tool over a picture drawn through `dots`; their dominoes' places,
-    in drawing order."""
+    """The image-to-dominoes tool over a picture drawn through `dots`, with the dominoes the tool
+    picks from the picture already laid out (the game's own scan, asked of level_layout), so the
+    level's start does not decode and scan the picture; their places, in drawing order."""
     picture(sprite, size, dots, dots)
-    node = obj(name, [c("DominoCreatorTest", dominoSample="Prefabs/Domino", spriteRenderer=f"#{name}/Picture")],
+    request = {"png": os.path.join(ROOT, sprite + ".png"), "pixelsPerUnit": ppu}
+    laid = ask_layout({"fields": [request]})["fields"][0]
+    if sorted(tuple(p) for p in laid["pixels"]) != sorted(set(dots)):
+        raise SystemExit(f"{sprite}: the tool picks other pixels than the dots drawn: {laid['pixels']}")
+    names = [f"Domino{i + 1}" for i in range(len(laid["spots"]))]
+    dominoes = [{"prefab": "Prefabs/Domino", "name": n, "transform": {"position": [x, 0, z]}}
+                for n, (x, z) in zip(names, laid["spots"])]
+    node = obj(name, [c("DominoCreatorTest", dominoSample="Prefabs/Domino", spriteRenderer=f"#{name}/Picture",
+                        points=laid["pixels"], dominos=[f"#{name}/{n}" for n in names])],
                [obj("Picture", [c("SpriteRenderer", sprite=sprite, pixelsPerUnit=ppu)],
-                    position=(0, 0.02, 0), rotation=(90, 0, 0))])
+                    position=(0, 0.02, 0), rotation=(90, 0, 0))] + dominoes)
     return node, field_spots(dots, ppu, size)
 
 

@@ -4,12 +4,17 @@
 // Reads one JSON request on standard input:
 //   {"chains": [{"points": [spline points as a SpriteShape has them], "step": 0.6}, ...],
 //    "pictures": [{"width": 800, "height": 800, "pixelsPerUnit": 100, "scale": 1,
-//                  "pixels": [[x, y], ...]}, ...]}
-// and writes {"chains": [[[x, z], ...], ...], "pictures": [[[x, z], ...], ...]}: each chain's
-// slot places as offsets from its position, each picture pixel's domino from the tool's object.
+//                  "pixels": [[x, y], ...]}, ...],
+//    "fields": [{"png": "/path/to/picture.png", "pixelsPerUnit": 100, "scale": 1}, ...]}
+// and writes {"chains": [[[x, z], ...], ...], "pictures": [[[x, z], ...], ...],
+//             "fields": [{"pixels": [[x, y], ...], "spots": [[x, z], ...]}, ...]}: each chain's
+// slot places as offsets from its position, each picture pixel's domino from the tool's object,
+// and the pixels the picture tool picks from a picture file, in its order, with their dominoes.
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -17,6 +22,7 @@
 #include "domino/domino_creator_test.h"
 #include "platform/content/json_text.h"
 #include "platform/render/sprite_shape.h"
+#include "platform/render/texture.h"
 
 using nlohmann::json;
 using Platform::Vec2;
@@ -67,6 +73,25 @@ json Picture(const json& request) {
   return spots;
 }
 
+json Field(const json& request) {
+  const std::string png = request.at("png").get<std::string>();
+  const float ppu = request.at("pixelsPerUnit").get<float>();
+  const float scale = request.value("scale", 1.0f);
+  std::string error;
+  const auto texture = Platform::Texture::LoadPng(png, &error, DominoCreatorTest::kLargestSide);
+  if (!texture) throw std::runtime_error(error);
+  std::vector<Vec2> points;
+  DominoCreatorTest::AddSpacedPixels(*texture, &points);
+  json pixels = json::array(), spots = json::array();
+  for (const Vec2 p : points) {
+    pixels.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
+    const Vec3 at =
+        DominoCreatorTest::GroundPosition(p, texture->width(), texture->height(), ppu, scale);
+    spots.push_back({Number(at.x), Number(at.z)});
+  }
+  return {{"pixels", pixels}, {"spots", spots}};
+}
+
 }  // namespace
 
 int main() {
@@ -80,13 +105,15 @@ int main() {
     return 1;
   }
   try {
-    json answer = {{"chains", json::array()}, {"pictures", json::array()}};
+    json answer = {{"chains", json::array()}, {"pictures", json::array()}, {"fields", json::array()}};
     for (const json& chain : request->value("chains", json::array()))
       answer["chains"].push_back(Chain(chain));
     for (const json& picture : request->value("pictures", json::array()))
       answer["pictures"].push_back(Picture(picture));
+    for (const json& field : request->value("fields", json::array()))
+      answer["fields"].push_back(Field(field));
     std::printf("%s\n", answer.dump().c_str());
-  } catch (const json::exception& e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "level_layout: %s\n", e.what());
     return 1;
   }

@@ -384,9 +384,24 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
   return *go;
 }
 
+void AssetDatabase::PrepareScene(const std::string& path) {
+  if (!InsideContent(path)) return;
+  try {
+    prepared_[path] = ReadJson(path);
+  } catch (const ContentError&) {
+    prepared_.erase(path);
+  }
+}
+
 void AssetDatabase::BuildScene(Scene& scene) {
   CheckPath(scene.path(), nullptr, "");
-  const json doc = ReadJson(scene.path());
+  json doc;
+  if (auto prepared = prepared_.find(scene.path()); prepared != prepared_.end()) {
+    doc = std::move(prepared->second);
+    prepared_.erase(prepared);
+  } else {
+    doc = ReadJson(scene.path());
+  }
   LoadContext ctx(world_, *this, FileOf(scene.path()));
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     ctx.Fail("", "expected {\"objects\": [...]}");
@@ -459,6 +474,10 @@ bool ContentSceneSource::BuildScene(World& world, Scene& scene, std::string* err
     *error = e.what();
     return false;
   }
+}
+
+void ContentSceneSource::Prepare(World& world, const std::string& path) {
+  if (AssetDatabase* assets = world.Get<AssetDatabase>()) assets->PrepareScene(path);
 }
 
 // ---------------------------------------------------------------- dump

@@ -77,6 +77,9 @@ class AssetDatabase : public Subsystem {
   void SetSceneCheck(SceneCheck check) { sceneCheck_ = std::move(check); }
   // Fills a scene from assets/<scene path>.json; ContentError on bad content.
   void BuildScene(Scene& scene);
+  // Reads and parses a scene's file ahead of its build, which then takes it instead of reading
+  // the file again. A file that cannot be read now is left to the build to report.
+  void PrepareScene(const std::string& path);
   void LoadProjectSettings(ProjectSettings& settings);
 
  private:
@@ -96,7 +99,8 @@ class AssetDatabase : public Subsystem {
   Scene* templateScene_ = nullptr;
   std::map<std::string, Ref<GameObject>> templates_;
   std::map<std::string, std::unique_ptr<DataAsset>> assets_;
-  std::set<std::string> loading_;  // to refuse a template that contains itself
+  std::set<std::string> loading_;                   // to refuse a template that contains itself
+  std::map<std::string, nlohmann::json> prepared_;  // scene files read ahead of their build
   SceneCheck sceneCheck_;
 };
 
@@ -104,6 +108,7 @@ class AssetDatabase : public Subsystem {
 class ContentSceneSource : public SceneSource {
  public:
   bool BuildScene(World& world, Scene& scene, std::string* error) override;
+  void Prepare(World& world, const std::string& path) override;
 };
 
 // The world as JSON: scenes, objects, active flags, world positions and

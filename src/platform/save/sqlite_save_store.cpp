@@ -5,11 +5,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace Platform {
 
@@ -73,11 +77,98 @@ Problem ProblemOf(int rc) {
                                                                : Problem::Unavailable;
 }
 
+// Folds the write-ahead log into the file on a thread of its own, through a connection of its
+// own that syncs the log before the fold and the file after it, so that no frame waits for the
+// disk. The game's connection writes each commit to the log without syncing it: a kill of the
+// game loses nothing committed, and a power cut or a crash of the whole system loses at most
+// the commits since the last fold (the last kFoldGap and the fold under way, well under a
+// second), never consistency: SQLite's checksums leave out log frames that did not reach the
+// disk whole, and the log is only reused once a synced fold holds all of it.
+class LogFolder {
+ public:
+  static constexpr std::chrono::milliseconds kFoldGap{250};
+
+  // Null when the file cannot be opened a second time; the store then syncs each commit.
+  static std::unique_ptr<LogFolder> Start(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's build has no threads; its files live in memory until the page writes them
+    // through.
+    (void)path;
+    return nullptr;
+#else
+    int rc = SQLITE_OK;
+    Db db = OpenDb(path, SQLITE_OPEN_READWRITE, &rc);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A connection sees the file's WAL mode when it first reads it; a fold before that would
+    // do nothing.
+    rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL; PRAGMA schema_version", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return nullptr;
+    return std::unique_ptr<LogFolder>(new LogFolder(std::move(db)));
+#endif
+  }
+
+  ~LogFolder() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  LogFolder(const LogFolder&) = delete;
+  LogFolder& operator=(const LogFolder&) = delete;
+
+  // After each commit: costs a lock and a wake-up, never a wait for the disk.
+  void Committed() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  explicit LogFolder(Db db) : db_(std::move(db)), thread_([this] { Run(); }) {}
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_ || stopping_; });
+      if (stopping_) return;
+      pending_ = false;
+      lock.unlock();
+      // A fold that fails (someone else holds the file) is tried again after the next commit,
+      // and closing the game folds what is left.
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+      // A burst of commits (the coins of a topple) is folded together.
+      wake_.wait_for(lock, kFoldGap, [this] { return stopping_; });
+    }
+  }
+
+  Db db_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool pending_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once everything it reads is in place
+};
+
 }  // namespace
 
 struct SqliteSaveConnection {
+  ~SqliteSaveConnection() {
+    if (!folder || !db) return;
+    folder.reset();
+    // Closing folds what is left through this connection: that fold syncs like the folder's.
+    sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  }
+
   Db db;
   Stmt begin, upsert, commit, rollback;
+  std::unique_ptr<LogFolder> folder;
 };
 
 namespace {
@@ -166,18 +257,14 @@ Opened OpenExisting(const std::string& path) {
     return Failed(Problem::Unavailable, "the file is read-only", std::move(values));
   // If the file system cannot do WAL, SQLite keeps its rollback journal, which
   // is just as atomic; only the cost of a commit differs.
+  std::string mode;
   {
     Stmt wal = Prepare(db.get(), "PRAGMA journal_mode = WAL", &rc);
     if (rc == SQLITE_OK) rc = sqlite3_step(wal.get());
     if (rc != SQLITE_ROW) return sqliteFailed(rc, std::move(values));
+    if (const unsigned char* text = sqlite3_column_text(wal.get(), 0))
+      mode = reinterpret_cast<const char*>(text);
   }
-  // NORMAL would already survive a crash of the game itself, but in WAL mode it
-  // may lose the last commits when the phone loses power or the OS dies; FULL
-  // syncs each commit, which costs well under a millisecond per change and the
-  // game saves a few times a second at most.
-  rc = sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return sqliteFailed(rc, std::move(values));
-
   auto connection = std::make_unique<SqliteSaveConnection>();
   const std::pair<Stmt*, const char*> statements[] = {
       {&connection->begin, "BEGIN IMMEDIATE"},
@@ -191,6 +278,16 @@ Opened OpenExisting(const std::string& path) {
     *stmt = Prepare(db.get(), sql, &rc);
     if (rc != SQLITE_OK) return sqliteFailed(rc, std::move(values));
   }
+  // With the log folder a commit costs a write to the log and no sync (which even NORMAL does
+  // each time the log starts over); without it, or without WAL (the browser's build, whose
+  // files live in memory), FULL syncs each commit in its frame: 1-10 ms on a busy disk. The
+  // pragma that stops syncing comes last, so that a failure leaves the file synced as before.
+  if (mode == "wal") connection->folder = LogFolder::Start(path);
+  const char* durability = connection->folder
+                               ? "PRAGMA wal_autocheckpoint = 0; PRAGMA synchronous = OFF"
+                               : "PRAGMA synchronous = FULL";
+  rc = sqlite3_exec(db.get(), durability, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return sqliteFailed(rc, std::move(values));
   connection->db = std::move(db);
   return {std::move(connection), std::move(values), Problem::None, {}};
 }
@@ -399,6 +496,7 @@ bool SqliteSaveStore::WriteUnsaved(std::string* error) {
   }
   if (StepAndReset(connection_->commit.get()) != SQLITE_DONE) return failed();
   unsaved_.clear();
+  if (connection_->folder) connection_->folder->Committed();
   return true;
 }
 

@@ -17,7 +17,9 @@ struct SqliteSaveConnection;
 
 // Saved progress in a SQLite file. Reads come from a copy in memory; every
 // SetInt is written and committed at once, or with the rest of its batch, so a
-// crash or kill at any moment leaves the last committed values.
+// crash or kill at any moment leaves the last committed values. Where the
+// platform has threads, a commit does not wait for the disk: a power cut loses
+// at most the commits of the last quarter second (see LogFolder).
 //
 // A file that is not a readable store of ours is renamed to
 // `<path>.corrupt-<UTC yyyymmddThhmmss>` (with its -wal and -shm files) and

@@ -11,6 +11,10 @@ namespace Platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& objects) {
   return std::vector<Ref<GameObject>>(objects.begin(), objects.end());
 }
@@ -85,8 +89,8 @@ void World::Tick(float frameSeconds) {
   routines_.clock().time = time_.time;
   routines_.clock().frame = time_.frameCount;
   if (context_.save) context_.save->BeginBatch();
+  parts_ = {};
 
-  using Clock = std::chrono::steady_clock;
   Clock::time_point mark = Clock::now();
   // Each phase is taken by reference before its member pointer is called: GCC 12's bounds
   // check misreads an indexed member-pointer call as an index out of range.
@@ -94,7 +98,7 @@ void World::Tick(float frameSeconds) {
     const Phase& phase = kPhases[i];
     (this->*phase.run)(dt);
     const Clock::time_point now = Clock::now();
-    phaseSeconds_[i] = std::chrono::duration<double>(now - mark).count();
+    phaseSeconds_[i] = SecondsOf(now - mark);
     mark = now;
   }
 }
@@ -114,7 +118,9 @@ void World::PhaseFixedSteps(float dt) {
     time_.deltaTime = time_.fixedDeltaTime;
     RunList(1, &Component::FixedUpdate);
     routines_.RunFixedPhase();
+    const Clock::time_point step = Clock::now();
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(time_.fixedDeltaTime);
+    parts_.steps += SecondsOf(Clock::now() - step);
     time_.inFixedStep = false;
     time_.deltaTime = dt;
   }
@@ -140,7 +146,10 @@ void World::PhaseLate(float /*dt*/) { RunList(2, &Component::LateUpdate); }
 
 void World::PhaseFinish(float /*dt*/) {
   FinishFrame();
-  if (context_.save) context_.save->CommitBatch();
+  if (!context_.save) return;
+  const Clock::time_point commit = Clock::now();
+  context_.save->CommitBatch();
+  parts_.commit += SecondsOf(Clock::now() - commit);
 }
 
 void World::InsertSubsystem(std::unique_ptr<Subsystem> system) {
@@ -152,6 +161,8 @@ void World::InsertSubsystem(std::unique_ptr<Subsystem> system) {
 }
 
 void World::RunPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  const Clock::time_point begin = Clock::now();
   while (!pendingStarts_.empty()) {
     std::vector<Ref<Component>> batch;
     batch.swap(pendingStarts_);
@@ -162,6 +173,7 @@ void World::RunPendingStarts() {
       c->Start();
     }
   }
+  parts_.starts += SecondsOf(Clock::now() - begin);
 }
 
 void World::RunList(int list, void (Component::*callback)()) {
@@ -626,6 +638,7 @@ Scene& World::activeScene() {
 SceneHandle World::LoadScene(const std::string& path, LoadSceneMode mode) {
   SceneHandle handle{++lastSceneId_};
   pendingLoads_.push_back({handle, path, mode});
+  if (context_.scenes) context_.scenes->Prepare(*this, path);
   return handle;
 }
 

@@ -34,6 +34,10 @@ class SceneSource {
   virtual ~SceneSource() = default;
   // Fills `scene` with its objects, or leaves it empty and says why.
   virtual bool BuildScene(World& world, Scene& scene, std::string* error) = 0;
+  // A load of `path` was asked for; the scene is built at the next frame's start. A source
+  // may read its file now, in the frame that asked, so that the frame that builds the scene
+  // does not wait for the file too.
+  virtual void Prepare(World& /*world*/, const std::string& /*path*/) {}
 };
 
 // Where a subsystem's hooks run among the others' within each phase of the
@@ -103,6 +107,15 @@ class World {
   void Tick(float frameSeconds);
   // What each phase of the last Tick took, by the steady clock.
   const PhaseSeconds& lastPhaseSeconds() const { return phaseSeconds_; }
+  // Within those phases, what the last Tick spent on start callbacks (wherever they ran), on
+  // the subsystems' fixed steps (the physics step and its events) and on committing the saved
+  // progress: what a slow frame was made of.
+  struct FrameParts {
+    double starts = 0;
+    double steps = 0;
+    double commit = 0;
+  };
+  const FrameParts& lastFrameParts() const { return parts_; }
 
   // False while a level is authored rather than played: components that lay
   // themselves out for a preview look at this.
@@ -311,6 +324,7 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> live_;
   PhaseSeconds phaseSeconds_{};
+  FrameParts parts_;
 };
 
 }  // namespace Platform

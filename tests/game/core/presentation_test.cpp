@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/look_at_camera.h"
+#include "domino/domino_controller.h"
 #include "domino/domino_creator_test.h"
 #include "game/game_fixture.h"
 #include "platform/camera/camera_director.h"
@@ -61,6 +62,40 @@ TEST_F(PresentationTest, ThePictureToolSpacesPicksColumnByColumnAndFacesNeighbou
   const Vec3 to = tool.dominos[0]->transform().position();
   EXPECT_TRUE(Approx(tool.dominos[2]->transform().forward(), Normalized(to - from)));
   EXPECT_TRUE(log().Contains("White detected : 91,10"));
+}
+
+// The content script lays the picture field's dominoes out when it writes the level; they must
+// be the very ones the tool makes from the level's picture at start: the same pixels, the same
+// places and facings to the bit, in the same order in the hierarchy and in the tool's list.
+TEST_F(PresentationTest, ALevelsPictureFieldIsTheOneItsPictureMakesAtStart) {
+  BootToLevel({{"level", 5}, {"onboardstep", 5}});
+  DominoCreatorTest* field = Find<DominoCreatorTest>();
+  ASSERT_TRUE(field);
+  ASSERT_FALSE(field->dominos.empty());
+
+  DominoCreatorTest& tool = Tool();
+  tool.transform().SetPosition(field->transform().position());
+  tool.transform().SetRotation(field->transform().rotation());
+  tool.spriteRenderer = field->spriteRenderer;
+  tool.dominoSample = field->dominoSample;
+  Frames(1);
+  EXPECT_EQ(tool.points, field->points);
+  ASSERT_EQ(tool.dominos.size(), field->dominos.size());
+  for (size_t i = 0; i < tool.dominos.size(); ++i) {
+    const Transform& made = tool.dominos[i]->transform();
+    const Transform& laid = field->dominos[i]->transform();
+    EXPECT_EQ(made.localPosition(), laid.localPosition()) << i;
+    const Quat a = made.localRotation(), b = laid.localRotation();
+    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i;
+    EXPECT_EQ(made.localScale(), laid.localScale()) << i;
+  }
+  auto children = [](DominoCreatorTest& t) {
+    std::vector<Vec3> at;
+    for (auto* d : t.gameObject().GetComponentsInChildren<DominoController>())
+      at.push_back(d->transform().localPosition());
+    return at;
+  };
+  EXPECT_EQ(children(tool), children(*field));
 }
 
 TEST_F(PresentationTest, ALonePictureDominoKeepsItsRotation) {
