@@ -155,12 +155,32 @@ std::vector<Place> SamplePlaces(const DominoChainController& chain, const Sprite
   std::vector<Place> places;
   const Vec3 origin = chain.transform().position();
   const Quat fixed = Euler(chain.fixedEuler);
-  for (const SplinePlace& place : SampleSplinePlaces(spline, chain.step))
+  for (const SplinePlace& place : chain.SplinePlaces(spline))
     places.push_back({origin + place.offset, chain.useFixedEuler ? fixed : place.rotation});
   return places;
 }
 
 }  // namespace
+
+struct DominoChainController::Sampled {
+  float step;
+  std::vector<SplinePoint> points;
+  std::vector<SplinePlace> places;
+};
+
+const std::vector<SplinePlace>& DominoChainController::SplinePlaces(
+    const SpriteShape& spline) const {
+  auto same = [](const SplinePoint& a, const SplinePoint& b) {
+    return a.position == b.position && a.leftTangent == b.leftTangent &&
+           a.rightTangent == b.rightTangent;
+  };
+  if (!sampled_ || sampled_->step != step ||
+      !std::equal(spline.points.begin(), spline.points.end(), sampled_->points.begin(),
+                  sampled_->points.end(), same))
+    sampled_ = std::make_shared<const Sampled>(
+        Sampled{step, spline.points, SampleSplinePlaces(spline, step)});
+  return sampled_->places;
+}
 
 int DominoChainController::PlannedSplineSlots(const SpriteShape& spline) const {
   return static_cast<int>(SamplePlaces(*this, spline).size());
