@@ -22,7 +22,9 @@ Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
   const float s = static_cast<float>(n - 1) * progress;
   const int k = std::clamp(static_cast<int>(std::ceil(s)), 0, n - 1);
   const int j = std::max(k - 1, 0);
-  float t = std::fmod(s, 1.0f);
+  // fmod(s, 1), without its library call for the s of a sampling, which are never below zero;
+  // the difference is exact, so the result is the same to the bit.
+  float t = s >= 1 ? s - std::trunc(s) : s >= 0 ? s : std::fmod(s, 1.0f);
   // At a whole s the segment ending at point k has reached its end; without
   // this the curve would jump back to the segment's start for that one sample.
   if ((k == n - 1 && progress >= 1) || (t == 0 && s > 0)) t = 1;
