@@ -291,6 +291,53 @@ TEST_F(SceneTest, ARefStaysEmptyWhenItsSlotIsReused) {
   EXPECT_EQ(freshObject.get(), &fresh.gameObject());
 }
 
+// Destroyed objects leave places that new ones take: a handle into the destroyed tree stays
+// empty, the objects around it keep what they were, and a new object in an old place starts
+// fresh.
+TEST_F(SceneTest, ADestroyedTreeEmptiesItsHandlesAndNewObjectsTakeItsPlacesFresh) {
+  struct Tree {
+    Recorder* root;
+    std::vector<Ref<Object>> handles;  // every object and component of the tree
+  };
+  auto grow = [&](const std::string& name) {
+    Tree tree{&Make(name), {}};
+    GameObject& mid = Make(name + "1", &tree.root->gameObject()).gameObject();
+    Make(name + "11", &mid);
+    Make(name + "12", &mid);
+    tree.root->gameObject().SetTag("Player");
+    for (Recorder* r : tree.root->gameObject().GetComponentsInChildren<Recorder>(true)) {
+      tree.handles.emplace_back(&r->gameObject());
+      tree.handles.emplace_back(r);
+    }
+    return tree;
+  };
+  std::vector<Tree> trees = {grow("A"), grow("B"), grow("C")};
+  Frame();
+  world.Destroy(trees[1].root->gameObject());
+  Frame();
+  for (const Ref<Object>& handle : trees[1].handles) EXPECT_FALSE(handle);
+  for (const Tree* kept : {&trees[0], &trees[2]})
+    for (const Ref<Object>& handle : kept->handles) EXPECT_TRUE(handle);
+
+  Tree fresh = grow("D");
+  GameObject& bare = world.CreateObject("Bare");
+  EXPECT_EQ(bare.tag(), "Untagged");
+  EXPECT_TRUE(bare.components().empty());
+  EXPECT_TRUE(bare.children().empty());
+  for (const Ref<Object>& handle : trees[1].handles) EXPECT_FALSE(handle);
+  for (const Tree* kept : {&trees[0], &trees[2], &fresh}) {
+    std::vector<std::string> names;
+    for (Recorder* r : kept->root->gameObject().GetComponentsInChildren<Recorder>(true))
+      names.push_back(r->gameObject().name());
+    const std::string& name = kept->root->gameObject().name();
+    EXPECT_THAT(names, ElementsAre(name, name + "1", name + "11", name + "12"));
+    EXPECT_TRUE(kept->root->gameObject().CompareTag("Player"));
+  }
+  journal.lines.clear();
+  Frame();
+  EXPECT_EQ(journal.Only({"Update"}).size(), 12u) << "three trees of four";
+}
+
 // ---------------------------------------------------------------- search
 
 TEST_F(SceneTest, FindObjectsOfTypeFollowsSceneLoadOrderThenHierarchy) {

@@ -174,6 +174,33 @@ TEST_F(SignalTest, AListenerOfADestroyedComponentLeavesTheList) {
   EXPECT_THAT(Take(), ElementsAre("free 2"));
 }
 
+// A level's unload takes whole trees of components with the signals they raise and the
+// listeners they own: nothing of the tree is called again, whichever side of a signal it was on.
+TEST_F(SignalTest, NothingOfADestroyedTreeIsCalledFromEitherSideOfASignal) {
+  Recorder& root = Make("Root");
+  Recorder& child = world.CreateObject("Child", &root.gameObject()).AddComponent<Recorder>();
+  Recorder& survivor = Make("Survivor");
+  // The survivor's signal calls into the tree, wired and at run time.
+  survivor.onPing.AddWired(&child, ping);
+  survivor.onPing.AddListener(&child, [&](Recorder&) { journal.lines.push_back("child heard"); });
+  // The tree's own signal calls the survivor, and a connection to it is held outside the tree.
+  child.onPing.AddWired(&survivor, ping);
+  Connection held = child.onPing.Connect([&] { journal.lines.push_back("connected"); });
+  Take();
+  survivor.onPing.Invoke();
+  child.onPing.Invoke();
+  EXPECT_THAT(Take(), ElementsAre("Ping Child 0", "child heard", "Ping Survivor 0", "connected"));
+
+  world.DestroyImmediate(root.gameObject());
+  Take();
+  survivor.onPing.Invoke();
+  EXPECT_THAT(Take(), ElementsAre());
+  EXPECT_EQ(survivor.onPing.RuntimeListenerCount(), 0u);
+  // The signal it connected to went with the tree; dropping the connection does nothing.
+  held.Disconnect();
+  EXPECT_THAT(Take(), ElementsAre());
+}
+
 TEST_F(SignalTest, AConnectionKeepsItsListenerWhileItLasts) {
   auto signal = std::make_unique<Signal<int>>();
   Connection kept;

@@ -6,7 +6,12 @@
 
 namespace Platform {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, const std::string& name)
+    : world_(world), name_(&name), tag_(&world.untagged()) {}
+
+void GameObject::SetName(std::string_view name) { name_ = &world_.Shared(name); }
+
+void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Shared(tag); }
 
 GameObject::~GameObject() = default;
 

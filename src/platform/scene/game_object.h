@@ -18,16 +18,17 @@ class Scene;
 // transform, components and children. The world owns it.
 class GameObject final : public Object {
  public:
-  GameObject(World& world, std::string name);
+  // `name` is the world's shared copy (World::Shared).
+  GameObject(World& world, const std::string& name);
   ~GameObject() override;
 
   const TypeInfo& Type() const override;
 
-  const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& name() const { return *name_; }
+  void SetName(std::string_view name);
+  const std::string& tag() const { return *tag_; }
+  void SetTag(std::string_view tag);
+  bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);
 
@@ -133,17 +134,19 @@ class GameObject final : public Object {
   // Tells the world that its transform, parent or layer was set.
   void NoteChanged();
 
+  // Laid out small: a level holds tens of thousands of objects, most of them a few bytes
+  // of state each.
   World& world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  const std::string* name_;  // the world's one copy of each name and tag
+  const std::string* tag_;
+  uint64_t bornRound_ = 0;  // the physics' change round it was made in
+  uint32_t storeIndex_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   bool dying_ = false;
   uint8_t changeNoted_ = 0;  // bit i: in the world's list of changed objects for reader i
-  uint64_t bornRound_ = 0;   // the physics' change round it was made in
-  size_t storeIndex_ = 0;
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

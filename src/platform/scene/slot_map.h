@@ -34,6 +34,10 @@ class SlotMap {
     } else {
       index = static_cast<uint32_t>(slots_.size());
       slots_.emplace_back();
+      // Room for every slot to be freed, so that erasing never allocates: a level's unload
+      // erases tens of thousands at once, and growing this list then made the allocator
+      // sweep everything that unload had freed so far.
+      if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     Slot& slot = slots_[index];
     slot.value = std::move(value);

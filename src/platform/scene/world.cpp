@@ -15,18 +15,15 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void CollectTree(GameObject& root, std::vector<Ref<GameObject>>& out) {
-  out.push_back(&root);
-  for (GameObject* child : root.children()) CollectTree(*child, out);
-}
-
 std::vector<Ref<GameObject>> Snapshot(const std::vector<GameObject*>& objects) {
   return std::vector<Ref<GameObject>>(objects.begin(), objects.end());
 }
 
 }  // namespace
 
-World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {}
+World::World(WorldContext context) : context_(context), handles_(std::make_unique<HandleTable>()) {
+  untagged_ = &Shared("Untagged");
+}
 
 World::~World() {
   pendingLoads_.clear();
@@ -54,6 +51,12 @@ Services& World::services() const {
 void World::Register(Object& object) {
   object.handle_ = handles_->Add(&object);
   object.handles_ = handles_.get();
+}
+
+const std::string& World::Shared(std::string_view text) {
+  std::string key(text);
+  const auto found = shared_.find(key);
+  return found != shared_.end() ? *found : *shared_.insert(std::move(key)).first;
 }
 
 void World::Unregister(Object& object) {
@@ -289,6 +292,12 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
 }
 
 void World::Deactivate(GameObject& go) {
+  ++deactivating_;
+  DeactivateTree(go);
+  --deactivating_;
+}
+
+void World::DeactivateTree(GameObject& go) {
   Ref<GameObject> self(&go);
   go.activeInHierarchy_ = false;
   for (size_t i = 0; i < go.components_.size(); ++i) {
@@ -299,6 +308,7 @@ void World::Deactivate(GameObject& go) {
       if (!self) return;
     }
   }
+  if (go.children_.empty()) return;
   for (const Ref<GameObject>& child : Snapshot(go.children_))
     if (GameObject* g = child.get(); g && g->parent_ == &go) RefreshActivation(*g);
 }
@@ -367,26 +377,35 @@ void World::OnComponentAdded(GameObject& go, Component& c) {
 
 // ---------------------------------------------------------------- objects
 
-void World::Store(std::unique_ptr<GameObject> object) {
-  object->storeIndex_ = store_.size();
-  object->bornRound_ = changeRound_;
-  Register(*object);
-  store_.push_back(std::move(object));
+GameObject& World::NewObject(const std::string& name) {
+  uint32_t index;
+  if (freeStore_.empty()) {
+    index = storeUsed_++;
+    if (index / kStoreBlock == store_.size()) {
+      store_.push_back(std::make_unique<std::optional<GameObject>[]>(kStoreBlock));
+      // Destroying never allocates (see SlotMap::Insert).
+      freeStore_.reserve(store_.size() * kStoreBlock);
+    }
+  } else {
+    index = freeStore_.back();
+    freeStore_.pop_back();
+  }
+  GameObject& go = StorePlace(index).emplace(*this, name);
+  go.storeIndex_ = index;
+  go.bornRound_ = changeRound_;
+  Register(go);
+  return go;
 }
 
-GameObject& World::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& go = *object;
-  Store(std::move(object));
+GameObject& World::CreateObject(std::string_view name, GameObject* parent) {
+  GameObject& go = NewObject(Shared(name));
   AttachToParent(go, parent, parent ? parent->scene_ : &activeScene());
   RefreshActivation(go);
   return go;
 }
 
-GameObject& World::CreateObjectInScene(std::string name, Scene& scene) {
-  auto object = std::make_unique<GameObject>(*this, std::move(name));
-  GameObject& go = *object;
-  Store(std::move(object));
+GameObject& World::CreateObjectInScene(std::string_view name, Scene& scene) {
+  GameObject& go = NewObject(Shared(name));
   AttachToParent(go, nullptr, &scene);
   RefreshActivation(go);
   return go;
@@ -461,20 +480,34 @@ void World::Destroy(GameObject& go) {
   pendingDestroy_.push_back(&go);
 }
 
+// A level's unload destroys tens of thousands of objects at once, each a few scattered
+// allocations, so the tree is walked as few times as the callbacks' order allows.
 void World::DestroyImmediate(GameObject& go) {
   if (go.dying_) return;
-  std::vector<Ref<GameObject>> tree;
-  CollectTree(go, tree);
-  for (const Ref<GameObject>& g : tree) g->dying_ = true;
+  // Outside any deactivation, an inactive object has no live components.
+  const bool deactivating = deactivating_ > 0;
+  // In hierarchy order, each object before its descendants; by handle, since a callback may
+  // destroy part of the tree first.
+  std::vector<Handle> tree;
+  auto alive = [this](Handle h) { return static_cast<GameObject*>(handles_->Get(h)); };
+  std::vector<GameObject*> stack{&go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->dying_ = true;
+    tree.push_back(g->handle());
+    stack.insert(stack.end(), g->children_.rbegin(), g->children_.rend());
+  }
   if (go.activeInHierarchy_) Deactivate(go);
   // Inside the tree's own deactivation (an OnDisable that destroys its object)
   // the rest of the tree is still live; it must leave the update lists too.
-  for (const Ref<GameObject>& ref : tree)
-    if (GameObject* g = ref.get())
-      for (size_t i = 0; i < g->components_.size(); ++i)
-        if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
-  for (const Ref<GameObject>& ref : tree) {
-    GameObject* g = ref.get();
+  if (deactivating)
+    for (const Handle h : tree)
+      if (GameObject* g = alive(h))
+        for (size_t i = 0; i < g->components_.size(); ++i)
+          if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
+  for (const Handle h : tree) {
+    GameObject* g = alive(h);
     if (!g) continue;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -484,16 +517,14 @@ void World::DestroyImmediate(GameObject& go) {
   }
   DetachFromParent(go);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* g = it->get();
+    GameObject* g = alive(*it);
     if (!g) continue;
     for (const auto& c : g->components_) Unregister(*c);
     Unregister(*g);
-    const size_t index = g->storeIndex_;
-    if (index != store_.size() - 1) {
-      store_[index] = std::move(store_.back());
-      store_[index]->storeIndex_ = index;
-    }
-    store_.pop_back();
+    // Its place is taken by the next new object; moving another one in would touch it too.
+    const uint32_t index = g->storeIndex_;
+    StorePlace(index).reset();
+    freeStore_.push_back(index);
   }
 }
 
@@ -503,9 +534,7 @@ Scene& World::Limbo() {
 }
 
 GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& limbo) {
-  auto object = std::make_unique<GameObject>(*this, original.name_);
-  GameObject& copy = *object;
-  Store(std::move(object));
+  GameObject& copy = NewObject(*original.name_);
   copy.tag_ = original.tag_;
   copy.layer_ = original.layer_;
   copy.activeSelf_ = original.activeSelf_;

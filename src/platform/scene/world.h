@@ -2,9 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/content/remap.h"
@@ -123,8 +126,8 @@ class World {
   void SetPlaying(bool playing) { playing_ = playing; }
 
   // Objects. A new object joins the parent's scene, or the active scene.
-  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-  GameObject& CreateObjectInScene(std::string name, Scene& scene);
+  GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr);
+  GameObject& CreateObjectInScene(std::string_view name, Scene& scene);
   // Deep copy; references into the copied tree point at the copies. The copy
   // keeps the original's local pose under its new parent; its creation
   // callbacks run inside the call.
@@ -218,6 +221,11 @@ class World {
   void WatchMoves() { changes_[kDrawReader].watched = true; }
   void TakeMoved(std::vector<Ref<GameObject>>& out) { TakeChanged(kDrawReader, out); }
 
+  // The one copy of a name or tag that every object with it points at: a level's thousands
+  // of dominoes share a handful of each.
+  const std::string& Shared(std::string_view text);
+  const std::string& untagged() const { return *untagged_; }
+
   // For loaders and the template store.
   void Register(Object& object);
   void Unregister(Object& object);
@@ -247,7 +255,7 @@ class World {
 
   void InsertSubsystem(std::unique_ptr<Subsystem> system);
   void NoteChanged(GameObject& object);
-  void Store(std::unique_ptr<GameObject> object);
+  GameObject& NewObject(const std::string& name);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
   void DetachFromParent(GameObject& object);
   void SetSceneRecursive(GameObject& object, Scene* scene);
@@ -256,6 +264,7 @@ class World {
   void MarkActive(GameObject& object, std::vector<Ref<GameObject>>& marked);
   void Wake(const std::vector<Ref<GameObject>>& marked);
   void Deactivate(GameObject& object);
+  void DeactivateTree(GameObject& object);
   void EnableComponent(Component& component);
   void DisableComponent(Component& component);
   void OnComponentAdded(GameObject& object, Component& component);
@@ -287,7 +296,18 @@ class World {
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
-  std::vector<std::unique_ptr<GameObject>> store_;
+  std::unordered_set<std::string> shared_;  // nodes stay put, so objects keep pointers to them
+  const std::string* untagged_ = nullptr;   // every new object's tag
+  // Objects live in blocks of places, not an allocation each: a level's unload frees tens of
+  // thousands of them at once, and the allocator's work for each was most of its cost.
+  static constexpr uint32_t kStoreBlock = 256;
+  std::optional<GameObject>& StorePlace(uint32_t index) {
+    return store_[index / kStoreBlock][index % kStoreBlock];
+  }
+  std::vector<std::unique_ptr<std::optional<GameObject>[]>> store_;
+  uint32_t storeUsed_ = 0;           // places handed out so far
+  std::vector<uint32_t> freeStore_;  // places left by destroyed objects, taken first
+  int deactivating_ = 0;             // deactivations under way
   std::vector<std::unique_ptr<Scene>> scenes_;
   int lastSceneId_ = 0;
   Scene* limbo_ = nullptr;

@@ -45,7 +45,9 @@ class Connection {
 // there were when it began, so a listener may add or remove listeners (its own
 // included), raise the signal again or destroy its owner while it runs. The
 // lists are shared with the raises under way rather than copied for each one:
-// a change while one is under way makes the signal a list of its own.
+// a change while one is under way makes the signal a list of its own. A signal
+// nobody listens to holds no list at all: a level of thousands of components with
+// signals nobody wires costs nothing to build or to destroy.
 template <class... Args>
 class Signal {
  public:
@@ -53,30 +55,39 @@ class Signal {
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
-  ListenerId AddListener(std::function<void(Args...)> fn) { return Add(std::move(fn), nullptr); }
+  ListenerId AddListener(std::function<void(Args...)> fn) {
+    Listener listener;
+    listener.fn = std::move(fn);
+    return Add(std::move(listener));
+  }
 
   // A listener that belongs to an object: it does nothing once the object is
   // destroyed, so a signal never calls into a dead component, and it leaves
   // the list at the next change or raise.
   template <class Owner, class Fn>
   ListenerId AddListener(Owner* owner, Fn fn) {
-    Ref<Owner> ref(owner);
-    return Add(
-        [ref, fn = std::move(fn)](Args... args) {
-          if (Owner* self = ref.get()) fn(*self, args...);
-        },
-        owner);
+    Listener listener;
+    // The owner's handle is the listener's, not a capture, so a listener that captures
+    // nothing of its own (a level's every domino has three) costs no allocation.
+    listener.ownedFn = [fn = std::move(fn)](Object& self, Args... args) {
+      fn(static_cast<Owner&>(self), args...);
+    };
+    listener.owned = true;
+    listener.owner = owner;
+    return Add(std::move(listener));
   }
 
   // A listener that stays until the connection goes.
   [[nodiscard]] Connection Connect(std::function<void(Args...)> fn) {
     const ListenerId id = AddListener(std::move(fn));
+    if (!self_) self_ = std::make_shared<Signal*>(this);
     return Connection([alive = std::weak_ptr<Signal*>(self_), id] {
       if (auto signal = alive.lock()) (*signal)->RemoveListener(id);
     });
   }
 
   void RemoveListener(ListenerId id) {
+    if (!runtime_) return;
     for (size_t i = 0; i < runtime_->size(); ++i) {
       if ((*runtime_)[i].id == id) {
         std::vector<Listener>& list = Own(runtime_);
@@ -87,7 +98,7 @@ class Signal {
   }
 
   // Removes the listeners added at run time; the wired ones stay.
-  void RemoveAllListeners() { runtime_ = std::make_shared<std::vector<Listener>>(); }
+  void RemoveAllListeners() { runtime_.reset(); }
 
   void Invoke(Args... args) {
     Prune();
@@ -95,9 +106,17 @@ class Signal {
     // run-time one, and any listener may destroy the object owning this signal.
     const std::shared_ptr<std::vector<Wired>> wired = wired_;
     const std::shared_ptr<std::vector<Listener>> runtime = runtime_;
-    for (const Wired& w : *wired)
-      if (Object* target = w.target.get()) w.method->call(*target);
-    for (const Listener& listener : *runtime) listener.fn(args...);
+    if (wired)
+      for (const Wired& w : *wired)
+        if (Object* target = w.target.get()) w.method->call(*target);
+    if (runtime)
+      for (const Listener& listener : *runtime) {
+        if (!listener.owned) {
+          listener.fn(args...);
+        } else if (Object* owner = listener.owner.get()) {
+          listener.ownedFn(*owner, args...);
+        }
+      }
   }
 
   struct Wired {
@@ -107,10 +126,14 @@ class Signal {
   void AddWired(Object* target, const MethodInfo* method) {
     Own(wired_).push_back({target, method});
   }
-  const std::vector<Wired>& wired() const { return *wired_; }
-  void ClearWired() { wired_ = std::make_shared<std::vector<Wired>>(); }
+  const std::vector<Wired>& wired() const {
+    static const std::vector<Wired> kNone;
+    return wired_ ? *wired_ : kNone;
+  }
+  void ClearWired() { wired_.reset(); }
   // The run-time listeners that can still be called.
   size_t RuntimeListenerCount() const {
+    if (!runtime_) return 0;
     return static_cast<size_t>(std::count_if(runtime_->begin(), runtime_->end(),
                                              [](const Listener& l) { return !l.dead(); }));
   }
@@ -118,20 +141,23 @@ class Signal {
  private:
   struct Listener {
     ListenerId id = 0;
-    std::function<void(Args...)> fn;
+    std::function<void(Args...)> fn;                // of a listener without an owner
+    std::function<void(Object&, Args...)> ownedFn;  // of one that belongs to `owner`
     bool owned = false;
     Ref<Object> owner;
     bool dead() const { return owned && !owner; }
   };
 
-  ListenerId Add(std::function<void(Args...)> fn, Object* owner) {
+  ListenerId Add(Listener listener) {
     Prune();
-    Own(runtime_).push_back({++lastId_, std::move(fn), owner != nullptr, owner});
+    listener.id = ++lastId_;
+    Own(runtime_).push_back(std::move(listener));
     return lastId_;
   }
 
   // Listeners whose owner is gone leave the list.
   void Prune() {
+    if (!runtime_) return;
     for (const Listener& listener : *runtime_) {
       if (!listener.dead()) continue;
       std::vector<Listener>& list = Own(runtime_);
@@ -142,18 +168,24 @@ class Signal {
     }
   }
 
-  // The list to change: this one, unless a raise under way holds it too.
+  // The list to change: this one, unless a raise under way holds it too; made at the first
+  // listener.
   template <class T>
   static std::vector<T>& Own(std::shared_ptr<std::vector<T>>& list) {
-    if (list.use_count() > 1) list = std::make_shared<std::vector<T>>(*list);
+    if (!list) {
+      list = std::make_shared<std::vector<T>>();
+    } else if (list.use_count() > 1) {
+      list = std::make_shared<std::vector<T>>(*list);
+    }
     return *list;
   }
 
-  std::shared_ptr<std::vector<Wired>> wired_ = std::make_shared<std::vector<Wired>>();
-  std::shared_ptr<std::vector<Listener>> runtime_ = std::make_shared<std::vector<Listener>>();
+  std::shared_ptr<std::vector<Wired>> wired_;
+  std::shared_ptr<std::vector<Listener>> runtime_;
   ListenerId lastId_ = 0;
-  // What a connection looks at to know whether the signal is still there.
-  std::shared_ptr<Signal*> self_ = std::make_shared<Signal*>(this);
+  // What a connection looks at to know whether the signal is still there; made at the
+  // first connection.
+  std::shared_ptr<Signal*> self_;
 };
 
 }  // namespace Platform

@@ -282,6 +282,38 @@ TEST_F(DominoTest, AChainReportsFallingAndFallenDominoesUntilTheyEndOrGo) {
   EXPECT_EQ(std::count(red.dominos.begin(), red.dominos.end(), first), 0);
 }
 
+// A level unloads while its chain is still falling: the whole chain goes at the end of that
+// frame, and nothing of it acts afterwards: no contact, routine or listener of a domino that is
+// gone knocks another over or pays a coin. What had already fallen pays as it would have.
+TEST_F(DominoTest, AChainDestroyedWhileItFallsLeavesNothingThatStillActs) {
+  BootToLevel({{"onboardstep", 5}});
+  SetDominoes(8);
+  DominoChainController& red = chain();
+  std::vector<Ref<Platform::Object>> held;
+  std::vector<GameObject*> pending = {&red.gameObject()};
+  while (!pending.empty()) {
+    GameObject* go = pending.back();
+    pending.pop_back();
+    held.emplace_back(go);
+    for (const auto& c : go->components()) held.emplace_back(c.get());
+    pending.insert(pending.end(), go->children().begin(), go->children().end());
+  }
+  ASSERT_EQ(GameController::instance->HardCurrency(), 0);
+  red.dominos.back()->DropDomino(Vec3::Zero(), 0.7f);
+  for (int i = 0; i < 600 && red.settedAndDroppedDominoCount < 3; ++i) Frames(1);
+  ASSERT_TRUE(red.anyDroppingDomino());
+  const int fallen = red.settedAndDroppedDominoCount;
+  ASSERT_GE(fallen, 2) << "the chain is under way";
+  ASSERT_LT(fallen, 8) << "and not yet over";
+
+  world().Destroy(red.gameObject());
+  Frames(1);
+  for (const Ref<Platform::Object>& ref : held) EXPECT_FALSE(ref);
+  Seconds(3);
+  EXPECT_EQ(GameController::instance->HardCurrency(), fallen)
+      << "only the dominoes that fell before the unload pay";
+}
+
 // The chain keeps its claimed count and open slots as its slots fill, open again and go; what
 // it answers must agree with the slots themselves at every turn.
 TEST_F(DominoTest, AChainsSlotCountsFollowItsSlotsAsTheyFillOpenAgainAndGo) {
