@@ -22,7 +22,9 @@ Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
   const float s = static_cast<float>(n - 1) * progress;
   const int k = std::clamp(static_cast<int>(std::ceil(s)), 0, n - 1);
   const int j = std::max(k - 1, 0);
-  float t = std::fmod(s, 1.0f);
+  // fmod(s, 1), without its library call for the s of a sampling, which are never below zero;
+  // the difference is exact, so the result is the same to the bit.
+  float t = s >= 1 ? s - std::trunc(s) : s >= 0 ? s : std::fmod(s, 1.0f);
   // At a whole s the segment ending at point k has reached its end; without
   // this the curve would jump back to the segment's start for that one sample.
   if ((k == n - 1 && progress >= 1) || (t == 0 && s > 0)) t = 1;
@@ -155,12 +157,32 @@ std::vector<Place> SamplePlaces(const DominoChainController& chain, const Sprite
   std::vector<Place> places;
   const Vec3 origin = chain.transform().position();
   const Quat fixed = Euler(chain.fixedEuler);
-  for (const SplinePlace& place : SampleSplinePlaces(spline, chain.step))
+  for (const SplinePlace& place : chain.SplinePlaces(spline))
     places.push_back({origin + place.offset, chain.useFixedEuler ? fixed : place.rotation});
   return places;
 }
 
 }  // namespace
+
+struct DominoChainController::Sampled {
+  float step;
+  std::vector<SplinePoint> points;
+  std::vector<SplinePlace> places;
+};
+
+const std::vector<SplinePlace>& DominoChainController::SplinePlaces(
+    const SpriteShape& spline) const {
+  auto same = [](const SplinePoint& a, const SplinePoint& b) {
+    return a.position == b.position && a.leftTangent == b.leftTangent &&
+           a.rightTangent == b.rightTangent;
+  };
+  if (!sampled_ || sampled_->step != step ||
+      !std::equal(spline.points.begin(), spline.points.end(), sampled_->points.begin(),
+                  sampled_->points.end(), same))
+    sampled_ = std::make_shared<const Sampled>(
+        Sampled{step, spline.points, SampleSplinePlaces(spline, step)});
+  return sampled_->places;
+}
 
 int DominoChainController::PlannedSplineSlots(const SpriteShape& spline) const {
   return static_cast<int>(SamplePlaces(*this, spline).size());

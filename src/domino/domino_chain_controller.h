@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/content/reflect.h"
@@ -10,7 +11,8 @@
 
 namespace Platform {
 class SpriteShape;
-}
+struct SplinePoint;
+}  // namespace Platform
 namespace Quillfen::Core {
 class LevelMonitor;
 }
@@ -104,6 +106,11 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   void Start() override;
   void Update() override;
 
+  // SampleSplinePlaces for this chain's step, sampled again only when the curve or the
+  // step has changed since the last time: the level's check and the layout at the start
+  // ask for the same places.
+  const std::vector<SplinePlace>& SplinePlaces(const Platform::SpriteShape& spline) const;
+
  private:
   struct Layout;
   bool BeginLayout(Layout& layout);
@@ -120,4 +127,7 @@ class DominoChainController : public Platform::Reflect<DominoChainController> {
   void Close(DominoSlotController& slot);
   std::vector<Platform::Ref<DominoSlotController>> open_;
   int claimed_ = 0;
+
+  struct Sampled;
+  mutable std::shared_ptr<const Sampled> sampled_;
 };

@@ -1,10 +1,12 @@
 // The pairs that touch after a step, compared with the last step's.
 
 #include <algorithm>
+#include <cstddef>
 #include <tuple>
 #include <utility>
 
 #include "platform/physics/physics_objects.h"
+#include "platform/physics/trigger_overlap.h"
 
 namespace Platform {
 
@@ -65,7 +67,36 @@ void Physics::Impl::Unlink(const Pair& p) {
   drop(*p.b, p.a);
 }
 
+// A trigger only needs to know what it overlaps, so plain cases skip Bullet's
+// penetration test; the events name no point for triggers.
 void Physics::Impl::TestTrigger(PhysicsCollider& trigger, btCollisionObject& other) {
+  const btCollisionShape& shape = *other.getCollisionShape();
+  const btTransform& pose = other.getWorldTransform();
+  const btCollisionShape& own = *trigger.object->getCollisionShape();
+  const btTransform& ownPose = trigger.object->getWorldTransform();
+  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    PhysicsCollider* collider = ColliderOf(other, 0);
+    if (!collider) return;
+    const Overlap overlap = QuickOverlap(own, ownPose, shape, pose);
+    if (overlap == Overlap::Apart) return;
+    if (overlap == Overlap::Overlapping) {
+      AddFound(&trigger, collider, true, 0, Vec3::Zero());
+      return;
+    }
+  } else {
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    const auto before = static_cast<std::ptrdiff_t>(found_.size());
+    bool sure = true;
+    for (int i = 0; i < compound.getNumChildShapes() && sure; ++i) {
+      const Overlap overlap = QuickOverlap(own, ownPose, *compound.getChildShape(i),
+                                           pose * compound.getChildTransform(i));
+      if (overlap == Overlap::Overlapping)
+        AddFound(&trigger, ColliderOf(other, i), true, 0, Vec3::Zero());
+      sure = overlap != Overlap::Unsure;
+    }
+    if (sure) return;
+    found_.erase(found_.begin() + before, found_.end());
+  }
   TriggerHits hits(trigger.object.get());
   dynamics_.contactPairTest(trigger.object.get(), &other, hits);
   for (const TriggerHits::Hit& hit : hits.hits)

@@ -206,6 +206,32 @@ TEST_F(DominoTest, StandingOnTheNextSlotOrBesideTheRowPushesNothingOver) {
   }
 }
 
+// The chain keeps the places it sampled for the level's check and its layout; a
+// moved point, a turned tangent, a point more or a longer step shows at once.
+TEST_F(DominoTest, AChainsSampledPlacesFollowEveryChangeOfItsCurveAndStep) {
+  BootToLevel({{"onboardstep", 5}});
+  DominoChainController& chain = this->chain();
+  SpriteShape& spline = *chain.gameObject().GetComponentInChildren<SpriteShape>(true);
+  auto expectFresh = [&](const char* after) {
+    const std::vector<SplinePlace> fresh = SampleSplinePlaces(spline, chain.step);
+    const std::vector<SplinePlace>& kept = chain.SplinePlaces(spline);
+    ASSERT_EQ(kept.size(), fresh.size()) << after;
+    for (size_t i = 0; i < kept.size(); ++i)
+      EXPECT_TRUE(kept[i].offset == fresh[i].offset) << after << ", place " << i;
+  };
+  expectFresh("at first");
+  expectFresh("asked again");
+  spline.points.back().position.y += 3;
+  expectFresh("after a moved point");
+  spline.points.front().rightTangent.x += 1;
+  expectFresh("after a turned tangent");
+  spline.points.push_back(spline.points.back());
+  spline.points.back().position.x += 2;
+  expectFresh("after a point more");
+  chain.step *= 1.5f;
+  expectFresh("after a longer step");
+}
+
 class PreviewTest : public GameFixture {};
 
 TEST_F(PreviewTest, WhileAuthoringAChainLaysItselfOutWithDominoesWheneverItsCurveChanges) {
