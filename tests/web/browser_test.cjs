@@ -139,7 +139,12 @@ check('a new build replaces the kept one', async () => {
   await web.firstFrame(page);
   await page.waitForFunction(() => fetch('page.css').then((r) => r.text()).then((t) => /the next build/.test(t)),
                              null, { timeout: 10000, polling: 200 });
-  assert.equal((await cacheNames()).length, 1);
+  // Read once the workers have settled: on a busy machine a read right after the page showed the
+  // new build has found a second cache; the names say which when it stays.
+  await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before),
+                             old[0], { timeout: 15000 }).catch(() => {});
+  const kept = await cacheNames();
+  assert.equal(kept.length, 1, `caches kept: ${JSON.stringify(kept)}, the build before: ${old[0]}`);
 });
 
 check('the canvas follows the screen into landscape', async () => {
