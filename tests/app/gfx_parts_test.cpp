@@ -408,6 +408,7 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
     Rgba color{0.1f, 0.2f, 0.3f, 1};
     Vec3 at{0, 0.5f, 2};
     bool punched = false;  // drawn bigger than its scale
+    bool bobbed = false;   // drawn above or below `at`, as a guide arrow hovers
   };
   struct Step {
     const char* what;
@@ -445,6 +446,18 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
       {"another layer",
        [&] { box.gameObject().SetLayer(5); },
        {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"its parent named as a guide arrow",
+       [&] {
+         world_.Tick(0.3f);
+         holder.SetName("GuideArrowHolder");
+       },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}, false, true}},
+      {"named otherwise again",
+       [&] { holder.SetName("Holder"); },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"under a disabled canvas",
+       [&] { holder.AddComponent<Canvas>().SetEnabled(false); },
+       {false}},
       {"under a canvas", [&] { holder.AddComponent<Canvas>(); }, {false}},
       {"destroyed with its parent",
        [&] { world_.DestroyImmediate(*world_.Find("Holder")); },
@@ -465,7 +478,11 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
     EXPECT_EQ(Magnitude(Vec3{drawn->model(0, 0), drawn->model(1, 0), drawn->model(2, 0)}) > 1.01f,
               step.drawn.punched);
     if (!step.drawn.punched) {
-      EXPECT_TRUE(Approx(Where(*drawn), step.drawn.at));
+      const Vec3 at = Where(*drawn);
+      EXPECT_EQ(std::fabs(at.y - step.drawn.at.y) > 0.01f, step.drawn.bobbed) << at.y;
+      if (!step.drawn.bobbed) {
+        EXPECT_TRUE(Approx(at, step.drawn.at));
+      }
     }
     if (step.drawn.outlined) {
       EXPECT_EQ(frame.outlines[0].color, outline.color);
