@@ -33,6 +33,7 @@ namespace {
 
 constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
 constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
+constexpr GLuint kOpposite = kInstanceFirst + kInstanceSlots;  // the facing box's other corner
 // Points the per-instance locations at the instances of one run, from `first` on, in the
 // buffer bound to GL_ARRAY_BUFFER: the matrix, then what each shader takes at the two vec4
 // locations. The outline shader has no normal matrix; its locations read the model's columns,
@@ -55,12 +56,19 @@ void PointInstances(size_t first, size_t normal, size_t color, size_t extra) {
 // The sun: high, from behind the default camera's left shoulder.
 const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
 
+float Determinant3(const Mat4& m) {
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
+  return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
 // The inverse transpose of the upper 3x3, column-major, for normals under non-uniform scale.
 std::array<float, 9> NormalMatrix(const Mat4& m) {
   const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
   const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
   const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
-  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  const float det = Determinant3(m);
   const float k = det != 0 ? 1 / det : 0;
   // Cofactors: the inverse transposed is the cofactor matrix over the determinant.
   const float cof[3][3] = {{(e * i - f * h), -(d * i - f * g), (d * h - e * g)},
@@ -111,9 +119,9 @@ bool Renderer::Init(std::string* error) {
   shape_ = ShaderProgram::Build("shape", Shaders::kShapeVertex, Shaders::kShapeFragment, error);
   if (!shape_) return false;
 
-  for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
-    const MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    GpuMesh& mesh = meshes_[static_cast<size_t>(k)];
+  for (size_t k = 0; k < meshes_.size(); ++k) {
+    const MeshData data = k == kFacingBox ? BuildFacingBox() : BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& mesh = meshes_[k];
     mesh.vao = GlVertexArray::Create();
     mesh.vertices = GlBuffer::Create();
     mesh.indices = GlBuffer::Create();
@@ -136,6 +144,9 @@ bool Renderer::Init(std::string* error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, outline)));
+    glEnableVertexAttribArray(kOpposite);
+    glVertexAttribPointer(kOpposite, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, opposite)));
     for (GLuint a = kInstanceFirst; a < kInstanceFirst + kInstanceSlots; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
@@ -314,29 +325,40 @@ void Renderer::Present(GLuint framebuffer) {
 
 namespace {
 
-// The draws grouped by shape, in their order within each shape, so each shape goes in one
-// call.
-template <class Draw>
-void GroupByShape(const std::vector<Draw>& draws, std::vector<Draw>& out) {
-  constexpr size_t kShapes = std::size(EnumNames<MeshKind>::kNames);
+// The draws grouped by the mesh they draw with (`shape`, below kShapes), in their order within
+// each, so each mesh goes in one call.
+template <size_t kShapes, class Draw, class Shape>
+void GroupByShape(const std::vector<Draw>& draws, Shape shape, std::vector<Draw>& out) {
   std::array<size_t, kShapes + 1> start{};
-  for (const Draw& d : draws) ++start[static_cast<size_t>(d.mesh) + 1];
+  for (const Draw& d : draws) ++start[shape(d) + 1];
   for (size_t k = 1; k <= kShapes; ++k) start[k] += start[k - 1];
   const size_t base = out.size();
   out.resize(base + draws.size());
-  for (const Draw& d : draws) out[base + start[static_cast<size_t>(d.mesh)]++] = d;
+  for (const Draw& d : draws) out[base + start[shape(d)]++] = d;
 }
 
+size_t ShapeOf(const OutlineDraw& d) { return static_cast<size_t>(d.mesh); }
+
 }  // namespace
+
+size_t Renderer::MeshOf(const MeshDraw& d) {
+  // A box is drawn by its facing sides, unless its model mirrors it, which turns it inside
+  // out: that only the whole box draws right.
+  return d.mesh == MeshKind::Box && Determinant3(d.model) > 0 ? kFacingBox
+                                                              : static_cast<size_t>(d.mesh);
+}
 
 void Renderer::UploadInstances() {
   // Opaque meshes in any order; translucent ones back to front.
   meshDraws_.clear();
-  GroupByShape(frame_.opaque, meshDraws_);
+  GroupByShape<kFacingBox + 1>(frame_.opaque, MeshOf, meshDraws_);
   meshDraws_.insert(meshDraws_.end(), frame_.translucent.begin(), frame_.translucent.end());
   meshInstances_.resize(meshDraws_.size());
+  meshShapes_.resize(meshDraws_.size());
   for (size_t n = 0; n < meshDraws_.size(); ++n) {
     const MeshDraw& d = meshDraws_[n];
+    // Translucent meshes show their far sides through their near ones: the whole mesh.
+    meshShapes_[n] = n < frame_.opaque.size() ? MeshOf(d) : static_cast<size_t>(d.mesh);
     MeshInstance& i = meshInstances_[n];
     std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
     const std::array<float, 9> normal = NormalMatrix(d.model);
@@ -358,12 +380,14 @@ void Renderer::DrawMeshes(size_t first, size_t count, const View& view) {
   glUniformMatrix4fv(lit_->Uniform("u_viewProjection"), 1, GL_FALSE, view.viewProjection.m);
   glUniform3f(lit_->Uniform("u_toLight"), kToLight.x, kToLight.y, kToLight.z);
   glUniform3f(lit_->Uniform("u_eye"), view.eye.x, view.eye.y, view.eye.z);
+  const GLint facing = lit_->Uniform("u_facing");
   glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
   for (size_t run = first; run < first + count;) {
-    const MeshKind kind = meshDraws_[run].mesh;
+    const size_t shape = meshShapes_[run];
     size_t end = run + 1;
-    while (end < first + count && meshDraws_[end].mesh == kind) ++end;
-    const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
+    while (end < first + count && meshShapes_[end] == shape) ++end;
+    const GpuMesh& mesh = meshes_[shape];
+    glUniform1i(facing, shape == kFacingBox);
     glBindVertexArray(mesh.vao.get());
     PointInstances<MeshInstance>(run, offsetof(MeshInstance, normal), offsetof(MeshInstance, color),
                                  offsetof(MeshInstance, emissionSmoothness));
@@ -384,7 +408,7 @@ void Renderer::DrawOutlines(const Frame& frame) {
               static_cast<float>(frame.view.height));
   // Each shape's shells in one call.
   outlineDraws_.clear();
-  GroupByShape(frame.outlines, outlineDraws_);
+  GroupByShape<kFacingBox>(frame.outlines, ShapeOf, outlineDraws_);
   outlineInstances_.resize(outlineDraws_.size());
   for (size_t n = 0; n < outlineDraws_.size(); ++n) {
     const OutlineDraw& d = outlineDraws_[n];

@@ -19,13 +19,23 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
 layout(location = 11) in vec4 a_emissionSmoothness;
+// A box drawn by its facing sides: the same corner of the opposite face.
+layout(location = 12) in vec3 a_opposite;
 uniform mat4 u_viewProjection;
 uniform vec3 u_toLight;
 uniform vec3 u_eye;
+uniform bool u_facing;
 out vec4 v_color;
 void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
-  vec3 n = normalize(a_normalMatrix * a_normal);
+  vec3 position = a_position, normal = a_normal;
+  // Of each pair of opposite faces, the one on the eye's side: the eye in the box's own space
+  // is the inverse model matrix, the normal matrix transposed, applied to it.
+  if (u_facing && dot((u_eye - a_model[3].xyz) * a_normalMatrix, a_normal) < 0.0) {
+    position = a_opposite;
+    normal = -a_normal;
+  }
+  vec4 world = a_model * vec4(position, 1.0);
+  vec3 n = normalize(a_normalMatrix * normal);
   float diffuse = max(dot(n, u_toLight), 0.0);
   vec3 ambient = mix(vec3(0.42, 0.40, 0.38), vec3(0.62, 0.66, 0.72), 0.5 + 0.5 * n.y);
   vec3 toEye = normalize(u_eye - world.xyz);

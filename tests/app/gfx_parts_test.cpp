@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -58,6 +59,39 @@ TEST(MeshDataTest, EveryTriangleFacesOutOfItsShapeWithinItsExtents) {
     EXPECT_EQ(inward, 0) << "mesh kind " << static_cast<int>(kind);
     EXPECT_EQ(outside, 0) << "mesh kind " << static_cast<int>(kind);
   }
+}
+
+// Drawn by the faces on the eye's side, the box must be the box: each triangle, and the same
+// triangle of opposite corners, is one of the box's own, wound alike, and together they are
+// all of them.
+TEST(MeshDataTest, TheFacingBoxAndItsOppositesAreTheBoxsOwnTriangles) {
+  using Triangle = std::array<std::array<float, 6>, 3>;  // each corner's position and normal
+  auto corner = [](Vec3 p, Vec3 n) { return std::array<float, 6>{p.x, p.y, p.z, n.x, n.y, n.z}; };
+  const MeshData box = BuildMesh(MeshKind::Box);
+  std::vector<Triangle> expected;
+  for (size_t i = 0; i < box.indices.size(); i += 3) {
+    Triangle t;
+    for (size_t k = 0; k < 3; ++k) {
+      const MeshVertex& v = box.vertices[box.indices[i + k]];
+      t[k] = corner(v.position, v.normal);
+    }
+    expected.push_back(t);
+  }
+  const MeshData facing = BuildFacingBox();
+  std::vector<Triangle> drawn;
+  for (const bool opposite : {false, true}) {
+    for (size_t i = 0; i < facing.indices.size(); i += 3) {
+      Triangle t;
+      for (size_t k = 0; k < 3; ++k) {
+        const MeshVertex& v = facing.vertices[facing.indices[i + k]];
+        t[k] = opposite ? corner(v.opposite, v.normal * -1.0f) : corner(v.position, v.normal);
+      }
+      drawn.push_back(t);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST(TwoBoneTest, TheLimbKeepsItsBonesAndBendsTowardsThePole) {
