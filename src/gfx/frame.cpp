@@ -340,7 +340,7 @@ void FrameBuilder::AddWorld() {
         const float reach = Reach(placed, MeshHalfExtents(r.mesh));
         return r.castShadows ? std::max(reach, ShadowReach(r.mesh, placed)) : reach;
       },
-      [&](const MeshRenderer& r, const Standing& at) {
+      [&](const MeshRenderer& r, const Placing& at) {
         if (auto m = ModelOf(r.gameObject(), at.lineage, at.placed))
           AddMesh(r, *m, at.lineage.outline);
       });
@@ -350,7 +350,7 @@ void FrameBuilder::AddWorld() {
         const Vec2 size = SpriteSize(s);
         return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
       },
-      [&](const SpriteRenderer& s, const Standing& at) {
+      [&](const SpriteRenderer& s, const Placing& at) {
         if (auto m = ModelOf(s.gameObject(), at.lineage, at.placed)) AddWorldSprite(s, *m);
       });
   AddLive<Image>(
@@ -358,7 +358,7 @@ void FrameBuilder::AddWorld() {
       [&](const Image&, const Mat4& placed) {
         return Reach(placed, {0.5f, 0.5f, 0});
       },
-      [&](const Image& i, const Standing& at) {
+      [&](const Image& i, const Placing& at) {
         if (auto m = ModelOf(i.gameObject(), at.lineage, at.placed)) AddWorldImage(i, *m);
       });
   // Few, and their extent is their content's: not culled.
@@ -375,7 +375,7 @@ void FrameBuilder::AddWorld() {
   AddLive<Animator>(
       ListOf::Figures,
       [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
-      [&](const Animator& a, const Standing& at) {
+      [&](const Animator& a, const Placing& at) {
         if (auto m = ModelOf(a.gameObject(), at.lineage, at.placed)) AddFigure(a, *m);
       });
 }
@@ -384,20 +384,23 @@ template <class T, class ReachOf, class Add>
 void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
   const std::vector<Component*>& live = world_->Live(TypeOf<T>());
   std::vector<Standing>& standing = standing_[static_cast<size_t>(list)];
+  std::vector<Placing>& placing = placing_[static_cast<size_t>(list)];
   standing.resize(live.size());
+  placing.resize(live.size());
   for (size_t i = 0; i < live.size(); ++i) {
     Standing& s = standing[i];
     const T& component = static_cast<const T&>(*live[i]);
     if (s.component != live[i]) {
       const Mat4& placed = Placed(component.gameObject());
-      s = {live[i], Column(placed, 3), reachOf(component, placed), {}, placed};
+      s = {live[i], Column(placed, 3), reachOf(component, placed)};
       s.inView = InView(s.centre, s.reach);
+      placing[i].placed = placed;
     } else if (viewMoved_) {
       s.inView = InView(s.centre, s.reach);
     }
     if (!s.inView) continue;
-    if (!s.traced) s.lineage = LineageOf(component.gameObject()), s.traced = true;
-    add(component, s);
+    if (!s.traced) placing[i].lineage = LineageOf(component.gameObject()), s.traced = true;
+    add(component, placing[i]);
   }
 }
 
