@@ -185,6 +185,9 @@ bool Renderer::Init(std::string* error) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   maxSamples_ = maxSamples;
 
+  // Clip space, corner to corner.
+  cover_.Add({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1}, {}, Shape::Blob);
+
   fontTexture_ = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -250,10 +253,11 @@ void Renderer::Render(int width, int height) {
   const View& view = frame_.view;
   stream_ = (stream_ + 1) % streams_.size();
   UploadInstances();
-  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen});
+  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen, &cover_});
   const size_t opaque = frame_.opaque.size();
   const size_t shadows = 0, world = frame_.shadows.quadCount();
   const size_t screen = world + frame_.world.quadCount();
+  const size_t cover = screen + frame_.screen.quadCount();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target_.scene.get());
   glViewport(0, 0, width, height);
@@ -284,12 +288,17 @@ void Renderer::Render(int width, int height) {
     glBlendEquation(GL_MIN);
     DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection);
 
-    // The same quads again darken by what the shadows left and fill alpha up, so a pixel
-    // under two blobs is darkened once.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
-    DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection, true);
+    // Then the whole target darkens by the light the shadows left and fills alpha up, so a
+    // pixel under two blobs is darkened once and one under none, with its light full, keeps
+    // its colour: one quad, where the blobs drawn again would cost a software GL as much
+    // again as drawing them.
+    if (!frame_.shadows.empty()) {
+      glDisable(GL_DEPTH_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glBlendEquation(GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
+      DrawQuads(cover, 1, Mat4::Identity(), true);
+    }
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);

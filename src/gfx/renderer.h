@@ -111,6 +111,7 @@ class Renderer {
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
+  QuadBatch cover_;  // one quad over the whole target, that applies the shadows
   GlTexture fontTexture_;
   int maxSamples_ = 0;
   Target target_;
