@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "gfx/mesh_data.h"
@@ -118,6 +119,8 @@ bool Renderer::Init(std::string* error) {
   if (!outline_) return false;
   shape_ = ShaderProgram::Build("shape", Shaders::kShapeVertex, Shaders::kShapeFragment, error);
   if (!shape_) return false;
+  cover_ = ShaderProgram::Build("cover", Shaders::kCoverVertex, Shaders::kCoverFragment, error);
+  if (!cover_) return false;
 
   for (size_t k = 0; k < meshes_.size(); ++k) {
     const MeshData data = k == kFacingBox ? BuildFacingBox() : BuildMesh(static_cast<MeshKind>(k));
@@ -185,8 +188,7 @@ bool Renderer::Init(std::string* error) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   maxSamples_ = maxSamples;
 
-  // Clip space, corner to corner.
-  cover_.Add({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1}, {}, Shape::Blob);
+  coverQuad_.Add({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1}, {}, Shape::Plain);
 
   fontTexture_ = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
@@ -253,7 +255,7 @@ void Renderer::Render(int width, int height) {
   const View& view = frame_.view;
   stream_ = (stream_ + 1) % streams_.size();
   UploadInstances();
-  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen, &cover_});
+  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen, &coverQuad_});
   const size_t opaque = frame_.opaque.size();
   const size_t shadows = 0, world = frame_.shadows.quadCount();
   const size_t screen = world + frame_.world.quadCount();
@@ -288,17 +290,7 @@ void Renderer::Render(int width, int height) {
     glBlendEquation(GL_MIN);
     DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection);
 
-    // Then the whole target darkens by the light the shadows left and fills alpha up, so a
-    // pixel under two blobs is darkened once and one under none, with its light full, keeps
-    // its colour: one quad, where the blobs drawn again would cost a software GL as much
-    // again as drawing them.
-    if (!frame_.shadows.empty()) {
-      glDisable(GL_DEPTH_TEST);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
-      DrawQuads(cover, 1, Mat4::Identity(), true);
-    }
+    ApplyShadows(cover);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -471,7 +463,51 @@ void Renderer::UploadQuads(std::initializer_list<const QuadBatch*> batches) {
                quads_.vertices().data(), GL_STREAM_DRAW);
 }
 
-void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection, bool applyShadow) {
+void Renderer::ApplyShadows(size_t cover) {
+  if (frame_.shadows.empty()) return;
+  // The pixels the blobs may cover: the box of their corners on the screen, or all of it when
+  // one lies behind the eye.
+  const View& view = frame_.view;
+  float left = static_cast<float>(view.width), bottom = static_cast<float>(view.height);
+  float right = 0, top = 0;
+  for (const QuadVertex& v : frame_.shadows.vertices()) {
+    const Mat4& m = view.viewProjection;
+    const float x = v.position[0], y = v.position[1], z = v.position[2];
+    const float w = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
+    if (w <= 1e-4f) {
+      left = bottom = 0;
+      right = static_cast<float>(view.width), top = static_cast<float>(view.height);
+      break;
+    }
+    const float px = ((m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / w + 1) * 0.5f *
+                     static_cast<float>(view.width);
+    const float py = ((m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3)) / w + 1) * 0.5f *
+                     static_cast<float>(view.height);
+    left = std::min(left, px), right = std::max(right, px);
+    bottom = std::min(bottom, py), top = std::max(top, py);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(bottom)) - 1);
+  const int x1 = std::min(view.width, static_cast<int>(std::ceil(right)) + 1);
+  const int y1 = std::min(view.height, static_cast<int>(std::ceil(top)) + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  // Darkened by the light the shadows left, with alpha filled up: a pixel under two blobs is
+  // darkened once and one under none, its light full, keeps its colour. One quad where the
+  // blobs drawn again would cost a software GL as much again as drawing them.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glDisable(GL_DEPTH_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
+  glBindVertexArray(streams_[stream_].quadVao.get());
+  cover_->Use();
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(cover * 6 * sizeof(uint32_t)));
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection) {
   if (count == 0) return;
   glBindVertexArray(streams_[stream_].quadVao.get());
   shape_->Use();
@@ -480,7 +516,6 @@ void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glUniform1i(shape_->Uniform("u_font"), 0);
   glUniform1i(shape_->Uniform("u_picture"), 1);
-  glUniform1i(shape_->Uniform("u_applyShadow"), applyShadow);
   // One call for each run of quads that shows one picture, or none.
   const std::vector<uint32_t>& pictures = quads_.pictures();
   glActiveTexture(GL_TEXTURE1);

@@ -75,8 +75,9 @@ class Renderer {
   void DrawOutlines(const Frame& frame);
   // Sends every quad of the frame in one upload; the passes then draw ranges of it.
   void UploadQuads(std::initializer_list<const QuadBatch*> batches);
-  void DrawQuads(size_t first, size_t count, const Platform::Mat4& viewProjection,
-                 bool applyShadow = false);
+  void DrawQuads(size_t first, size_t count, const Platform::Mat4& viewProjection);
+  // Darkens the target by the light the blob shadows left, within the pixels they cover.
+  void ApplyShadows(size_t cover);
 
   Platform::World& world_;
   Font font_;
@@ -87,7 +88,7 @@ class Renderer {
   Frame frame_;
   std::optional<FrameBuilder> builder_;
 
-  std::optional<ShaderProgram> lit_, outline_, shape_;
+  std::optional<ShaderProgram> lit_, outline_, shape_, cover_;
   // By shape, then the box drawn by its facing sides.
   static constexpr size_t kFacingBox = std::size(Platform::EnumNames<Platform::MeshKind>::kNames);
   std::array<GpuMesh, kFacingBox + 1> meshes_;
@@ -111,7 +112,7 @@ class Renderer {
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
-  QuadBatch cover_;  // one quad over the whole target, that applies the shadows
+  QuadBatch coverQuad_;  // corner to corner of clip space
   GlTexture fontTexture_;
   int maxSamples_ = 0;
   Target target_;

@@ -115,7 +115,6 @@ in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_font;
 uniform sampler2D u_picture;
-uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
@@ -257,12 +256,11 @@ void main() {
     float border = (slot ? 0.24 : 0.09) * scale;
     alpha = cover(d, aa) * mix(1.0, slot ? 0.45 : 0.28, cover(d + border, aa));
   } else if (shape == BLOB) {
-    // Written as the light left over, which the shadow pass keeps the least of; drawn again
-    // to apply it, a blob writes full light back.
+    // Written as the light left over, which the shadow pass keeps the least of.
     float soft = max(v_params.y, 1e-4);
     vec2 core = max(v_half - soft, vec2(0.0));
     float t = clamp(length(max(abs(v_local) - core, 0.0)) / soft, 0.0, 1.0);
-    o_color = vec4(1.0, 1.0, 1.0, u_applyShadow ? 1.0 : 1.0 - color.a * (1.0 - t) * (1.0 - t));
+    o_color = vec4(1.0, 1.0, 1.0, 1.0 - color.a * (1.0 - t) * (1.0 - t));
     return;
   } else if (shape == PUFF) {
     alpha = 1.0 - smoothstep(0.25, 1.0, length(n));
@@ -272,6 +270,18 @@ void main() {
   o_color = vec4(color.rgb, color.a * alpha);
   if (o_color.a <= 0.0) discard;
 }
+)";
+
+// Applies the blob shadows: a quad given in clip space that writes full light, which the blend
+// turns into the colour darkened by the light left and alpha filled up.
+inline constexpr std::string_view kCoverVertex = R"(
+layout(location = 0) in vec3 a_position;
+void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+)";
+
+inline constexpr std::string_view kCoverFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
 )";
 
 }  // namespace Quillfen::Gfx::Shaders
