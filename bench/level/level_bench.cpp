@@ -19,6 +19,8 @@
 //   ... --draw F --in-view              with the player moved to the chain's first place
 //                                       (a spiral's middle), so the camera shows the
 //                                       dominoes around it instead of the first level
+//   ... --draw F --shot FILE            and the last drawn frame as a PNG, to compare
+//                                       pictures of one view between builds
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -42,6 +44,7 @@
 #include "domino/domino_slot_controller.h"
 #include "domino/seat_domino.h"
 #include "game/game.h"
+#include "gfx/capture.h"
 #include "gfx/gl.h"
 #include "gfx/gl_window.h"
 #include "gfx/renderer.h"
@@ -129,7 +132,7 @@ struct Result {
 };
 
 // Idle frames of the standing level drawn in a window as the game draws them.
-bool DrawFrames(Quillfen::Game& game, int frames, Result& r) {
+bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Result& r) {
   std::string error;
   Quillfen::Gfx::WindowOptions shape;
   auto window = Quillfen::Gfx::GlWindow::Open(shape, &error);
@@ -162,11 +165,20 @@ bool DrawFrames(Quillfen::Game& game, int frames, Result& r) {
   }
   r.drawCpu = Percentiles(cpu);
   r.drawWait = Percentiles(wait);
+  if (!shot.empty()) {
+    int width = 0, height = 0;
+    window->DrawableSize(&width, &height);
+    if (!Quillfen::Gfx::SavePng(Quillfen::Gfx::Capture(*renderer, width, height), shot, &error)) {
+      std::fprintf(stderr, "level_bench: %s\n", error.c_str());
+      return false;
+    }
+  }
   renderer.reset();
   return true;
 }
 
-Result RunCase(const std::string& layout, int count, int drawFrames, bool inView) {
+Result RunCase(const std::string& layout, int count, int drawFrames, bool inView,
+               const std::string& shot) {
   Result r;
   Quillfen::GameOptions options;
   options.assetsDir = DOMINOES_SOURCE_DIR "/assets";
@@ -265,7 +277,7 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
       player->transform().SetPosition(origin + (layout == "row" ? Vec3{2, 0, 0} : Vec3{}));
     for (int i = 0; i < 240; ++i) game->Tick(kFrame);
   }
-  if (drawFrames > 0 && !DrawFrames(*game, drawFrames, r)) std::exit(1);
+  if (drawFrames > 0 && !DrawFrames(*game, drawFrames, shot, r)) std::exit(1);
 
   DominoController* trigger = chain.dominos.back().get();
   std::vector<double> reaction;
@@ -359,6 +371,7 @@ int main(int argc, char** argv) {
   int count = 0;
   int draw = 0;
   bool inView = false;
+  std::string shot;
   bool header = true;
   std::vector<int> counts = {100, 1000, 10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
@@ -373,12 +386,14 @@ int main(int argc, char** argv) {
       draw = std::atoi(argv[++i]);
     } else if (arg == "--in-view") {
       inView = true;
+    } else if (arg == "--shot" && i + 1 < argc) {
+      shot = argv[++i];
     } else if (arg == "--no-header") {
       header = false;
     } else {
       std::fprintf(stderr,
                    "usage: level_bench [--counts N,N...] | --layout row|spiral --count N "
-                   "[--draw FRAMES [--in-view]]\n");
+                   "[--draw FRAMES [--in-view] [--shot FILE]]\n");
       return 2;
     }
   }
@@ -388,7 +403,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (header) PrintHeader();
-  const Result r = RunCase(layout, count, draw, inView);
+  const Result r = RunCase(layout, count, draw, inView, shot);
   PrintLine(layout, count, r);
   if (draw > 0)
     std::printf(

@@ -28,6 +28,8 @@ namespace {
 constexpr float kShadowHeight = 0.025f;
 // Bold text drawn from a regular face: the edge moves this far out in the distance field.
 constexpr float kFauxBold = 0.08f;
+// How far a guide arrow hovers up and down over its target.
+constexpr float kBob = 0.25f;
 
 Vec3 Column(const Mat4& m, int c) { return {m(0, c), m(1, c), m(2, c)}; }
 
@@ -129,6 +131,53 @@ float Reach(const Mat4& model, Vec3 half) {
          Magnitude(Column(model, 2)) * half.z;
 }
 
+// The blob shadow a mesh casts on the floor, none once it is high enough to leave none.
+struct Blob {
+  Vec3 centre, axisX, axisY;
+  Vec2 half;
+  Rgba color;
+  float soft;
+};
+std::optional<Blob> ShadowOf(MeshKind mesh, const Mat4& model) {
+  const Vec3 e = MeshHalfExtents(mesh);
+  const Vec3 axes[3] = {Column(model, 0) * e.x, Column(model, 1) * e.y, Column(model, 2) * e.z};
+  const Vec3 centre = Column(model, 3);
+  float below = 0;
+  for (const Vec3& a : axes) below += std::fabs(a.y);
+  const float height = std::max(0.0f, centre.y - below);
+  const float fade = Clamp01(1 - height / 2.5f);
+  if (fade <= 0) return std::nullopt;
+  // The footprint of the box the mesh fills, along its longest horizontal axis.
+  Vec2 along{1, 0};
+  float longest = 0;
+  for (const Vec3& a : axes) {
+    const Vec2 flat{a.x, a.z};
+    if (SqrMagnitude(flat) > longest) longest = SqrMagnitude(flat), along = Normalized(flat);
+  }
+  const Vec2 across{-along.y, along.x};
+  float extentAlong = 0, extentAcross = 0;
+  for (const Vec3& a : axes) {
+    extentAlong += std::fabs(Dot(Vec2{a.x, a.z}, along));
+    extentAcross += std::fabs(Dot(Vec2{a.x, a.z}, across));
+  }
+  if (extentAlong < 1e-3f || extentAcross < 1e-3f) return std::nullopt;
+  const float soft = 0.1f + 0.25f * height + 0.2f * std::min(extentAlong, extentAcross);
+  const Vec2 half{extentAlong + soft * 0.6f, extentAcross + soft * 0.6f};
+  return Blob{{centre.x, kShadowHeight, centre.z},  Vec3{along.x, 0, along.y} * half.x,
+              Vec3{across.x, 0, across.y} * half.y, half,
+              Rgba{0, 0, 0, 0.5f * fade},           soft};
+}
+
+// How far from the mesh's centre its shadow can reach, also at the low point of a guide
+// arrow's bob, where a shadow may show that the placement casts none of.
+float ShadowReach(MeshKind mesh, const Mat4& model) {
+  float reach = 0;
+  for (const Mat4& at : {model, Translation({0, -kBob, 0}) * model})
+    if (const auto blob = ShadowOf(mesh, at))
+      reach = std::max(reach, Magnitude(blob->centre - Column(model, 3)) + Magnitude(blob->half));
+  return reach;
+}
+
 }  // namespace
 
 const Mat4& FrameBuilder::Placed(const GameObject& go) {
@@ -222,7 +271,7 @@ Mat4 FrameBuilder::AnimatedModel(const GameObject& go) const {
   // Guide arrows hover over their target: a draw-side bob, the objects stay where they are.
   if (IsGuideArrow(go)) {
     const float t = static_cast<float>(world_->time().time);
-    local = Translation({0, 0.25f * std::sin(t * 3.5f), 0}) * local;
+    local = Translation({0, kBob * std::sin(t * 3.5f), 0}) * local;
   }
   Mat4 model = go.parent() ? AnimatedModel(*go.parent()) * local : local;
   if (const float punch = effects_.PunchScale(go); punch != 1)
@@ -289,9 +338,9 @@ void FrameBuilder::AddWorld() {
       ListOf::Meshes,
       [&](const MeshRenderer& r, const Mat4& placed) {
         const float reach = Reach(placed, MeshHalfExtents(r.mesh));
-        return r.castShadows ? withShadow(placed, reach) : reach;
+        return r.castShadows ? std::max(reach, ShadowReach(r.mesh, placed)) : reach;
       },
-      [&](const MeshRenderer& r, const Standing& at) {
+      [&](const MeshRenderer& r, const Placing& at) {
         if (auto m = ModelOf(r.gameObject(), at.lineage, at.placed))
           AddMesh(r, *m, at.lineage.outline);
       });
@@ -301,7 +350,7 @@ void FrameBuilder::AddWorld() {
         const Vec2 size = SpriteSize(s);
         return Reach(placed, Vec3{size.x, size.y, 0} * 0.5f);
       },
-      [&](const SpriteRenderer& s, const Standing& at) {
+      [&](const SpriteRenderer& s, const Placing& at) {
         if (auto m = ModelOf(s.gameObject(), at.lineage, at.placed)) AddWorldSprite(s, *m);
       });
   AddLive<Image>(
@@ -309,7 +358,7 @@ void FrameBuilder::AddWorld() {
       [&](const Image&, const Mat4& placed) {
         return Reach(placed, {0.5f, 0.5f, 0});
       },
-      [&](const Image& i, const Standing& at) {
+      [&](const Image& i, const Placing& at) {
         if (auto m = ModelOf(i.gameObject(), at.lineage, at.placed)) AddWorldImage(i, *m);
       });
   // Few, and their extent is their content's: not culled.
@@ -326,7 +375,7 @@ void FrameBuilder::AddWorld() {
   AddLive<Animator>(
       ListOf::Figures,
       [&](const Animator&, const Mat4& placed) { return withShadow(placed, 2.0f); },
-      [&](const Animator& a, const Standing& at) {
+      [&](const Animator& a, const Placing& at) {
         if (auto m = ModelOf(a.gameObject(), at.lineage, at.placed)) AddFigure(a, *m);
       });
 }
@@ -335,20 +384,23 @@ template <class T, class ReachOf, class Add>
 void FrameBuilder::AddLive(ListOf list, ReachOf reachOf, Add add) {
   const std::vector<Component*>& live = world_->Live(TypeOf<T>());
   std::vector<Standing>& standing = standing_[static_cast<size_t>(list)];
+  std::vector<Placing>& placing = placing_[static_cast<size_t>(list)];
   standing.resize(live.size());
+  placing.resize(live.size());
   for (size_t i = 0; i < live.size(); ++i) {
     Standing& s = standing[i];
     const T& component = static_cast<const T&>(*live[i]);
     if (s.component != live[i]) {
       const Mat4& placed = Placed(component.gameObject());
-      s = {live[i], Column(placed, 3), reachOf(component, placed), {}, placed};
+      s = {live[i], Column(placed, 3), reachOf(component, placed)};
       s.inView = InView(s.centre, s.reach);
+      placing[i].placed = placed;
     } else if (viewMoved_) {
       s.inView = InView(s.centre, s.reach);
     }
     if (!s.inView) continue;
-    if (!s.traced) s.lineage = LineageOf(component.gameObject()), s.traced = true;
-    add(component, s);
+    if (!s.traced) placing[i].lineage = LineageOf(component.gameObject()), s.traced = true;
+    add(component, placing[i]);
   }
 }
 
@@ -385,33 +437,9 @@ void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& model,
 }
 
 void FrameBuilder::AddShadow(MeshKind mesh, const Mat4& model) {
-  const Vec3 e = MeshHalfExtents(mesh);
-  const Vec3 axes[3] = {Column(model, 0) * e.x, Column(model, 1) * e.y, Column(model, 2) * e.z};
-  const Vec3 centre = Column(model, 3);
-  float below = 0;
-  for (const Vec3& a : axes) below += std::fabs(a.y);
-  const float height = std::max(0.0f, centre.y - below);
-  const float fade = Clamp01(1 - height / 2.5f);
-  if (fade <= 0) return;
-  // The footprint of the box the mesh fills, along its longest horizontal axis.
-  Vec2 along{1, 0};
-  float longest = 0;
-  for (const Vec3& a : axes) {
-    const Vec2 flat{a.x, a.z};
-    if (SqrMagnitude(flat) > longest) longest = SqrMagnitude(flat), along = Normalized(flat);
-  }
-  const Vec2 across{-along.y, along.x};
-  float extentAlong = 0, extentAcross = 0;
-  for (const Vec3& a : axes) {
-    extentAlong += std::fabs(Dot(Vec2{a.x, a.z}, along));
-    extentAcross += std::fabs(Dot(Vec2{a.x, a.z}, across));
-  }
-  if (extentAlong < 1e-3f || extentAcross < 1e-3f) return;
-  const float soft = 0.1f + 0.25f * height + 0.2f * std::min(extentAlong, extentAcross);
-  const Vec2 half{extentAlong + soft * 0.6f, extentAcross + soft * 0.6f};
-  frame_->shadows.Add({centre.x, kShadowHeight, centre.z}, Vec3{along.x, 0, along.y} * half.x,
-                      Vec3{across.x, 0, across.y} * half.y, half, Rgba{0, 0, 0, 0.5f * fade},
-                      Shape::Blob, soft);
+  if (const auto blob = ShadowOf(mesh, model))
+    frame_->shadows.Add(blob->centre, blob->axisX, blob->axisY, blob->half, blob->color,
+                        Shape::Blob, blob->soft);
 }
 
 void FrameBuilder::AddFigure(const Animator& animator, const Mat4& model) {

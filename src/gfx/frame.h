@@ -112,15 +112,19 @@ class FrameBuilder {
   void FindPlanes();
   bool InView(Platform::Vec3 centre, float reach) const;
   void AddWorld();
-  // Where a live renderer stood when it was last looked at, for the view test.
+  // Where a live renderer stood when it was last looked at, for the view test: what each
+  // frame reads of every renderer, kept small so that a level's thousands are a short walk.
   struct Standing {
     const Platform::Component* component = nullptr;  // none: to be looked at again
     Platform::Vec3 centre;
     float reach = 0;
+    bool inView = false;  // for the view the planes last stood for
+    bool traced = false;  // the lineage is known: it is looked up once it is in view
+  };
+  // What is read of a renderer only once it is in view.
+  struct Placing {
     Lineage lineage;
     Platform::Mat4 placed;  // the world matrix, as Placed gives it
-    bool inView = false;    // for the view the planes last stood for
-    bool traced = false;    // the lineage is known: it is looked up once it is in view
   };
   // The live components of a type that lineages read, as the last frame saw them, with
   // their objects: the records below one that came or went are made again.
@@ -175,6 +179,7 @@ class FrameBuilder {
   // Kept between frames.
   std::vector<Placement> placements_;              // by the object's handle index
   std::array<std::vector<Standing>, 4> standing_;  // by ListOf, parallel to World::Live
+  std::array<std::vector<Placing>, 4> placing_;    // parallel to standing_
   std::vector<Platform::Ref<Platform::GameObject>> moved_;
   Watched outlines_, canvases_;
   std::array<std::array<float, 5>, 6> planes_{};  // a, b, c, d and the normal's length

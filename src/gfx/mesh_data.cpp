@@ -28,7 +28,7 @@ void AddQuad(MeshData& mesh, int a, int b, int c, int d) {
 }
 
 int AddVertex(MeshData& mesh, Vec3 position, Vec3 normal, Vec3 outline) {
-  mesh.vertices.push_back({position, normal, outline});
+  mesh.vertices.push_back({position, normal, outline, {}});
   return static_cast<int>(mesh.vertices.size()) - 1;
 }
 
@@ -161,6 +161,25 @@ MeshData Quad() {
 }
 
 }  // namespace
+
+MeshData BuildFacingBox() {
+  // The box's faces come in pairs, the positive side first, wound and indexed alike.
+  const MeshData box = Box();
+  constexpr size_t kFaceVertices = 4, kFaceIndices = 6;
+  MeshData mesh;
+  for (size_t pair = 0; pair < 3; ++pair) {
+    const size_t plus = 2 * pair * kFaceVertices, minus = plus + kFaceVertices;
+    for (size_t v = 0; v < kFaceVertices; ++v) {
+      MeshVertex vertex = box.vertices[plus + v];
+      vertex.opposite = box.vertices[minus + v].position;
+      mesh.vertices.push_back(vertex);
+    }
+    for (size_t i = 0; i < kFaceIndices; ++i)
+      mesh.indices.push_back(
+          static_cast<uint16_t>(box.indices[2 * pair * kFaceIndices + i] - pair * kFaceVertices));
+  }
+  return mesh;
+}
 
 MeshData BuildMesh(MeshKind kind) {
   switch (kind) {

@@ -14,6 +14,8 @@ struct MeshVertex {
   // Where the outline pushes this vertex out: a smooth direction even where the faces of a box
   // meet, so the outline shell has no gaps at the edges.
   Platform::Vec3 outline;
+  // The same corner of the opposite face, in a box drawn by its facing sides (BuildFacingBox).
+  Platform::Vec3 opposite;
 };
 
 // Triangles wound so that Cross(b - a, c - a) points out of the shape.
@@ -27,6 +29,11 @@ struct MeshData {
 // are authored; the plane lies in XZ facing up, the quad in XY facing -Z (towards a camera that
 // looks along +Z).
 MeshData BuildMesh(Platform::MeshKind kind);
+
+// The box by three of its faces, one of each opposite pair, each vertex carrying the same
+// corner of the opposite face: the lit shader takes the face of each pair that is on the eye's
+// side, so the box's triangles that could face the eye are drawn and none that could not.
+MeshData BuildFacingBox();
 
 // Half the size of a built-in shape along its own axes.
 Platform::Vec3 MeshHalfExtents(Platform::MeshKind kind);

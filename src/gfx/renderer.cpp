@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "gfx/mesh_data.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr GLuint kInstanceFirst = 3;  // the shader's first per-instance location
 constexpr GLuint kInstanceSlots = 9;  // a mat4, a mat3, two vec4s
+constexpr GLuint kOpposite = kInstanceFirst + kInstanceSlots;  // the facing box's other corner
 // Points the per-instance locations at the instances of one run, from `first` on, in the
 // buffer bound to GL_ARRAY_BUFFER: the matrix, then what each shader takes at the two vec4
 // locations. The outline shader has no normal matrix; its locations read the model's columns,
@@ -55,12 +57,19 @@ void PointInstances(size_t first, size_t normal, size_t color, size_t extra) {
 // The sun: high, from behind the default camera's left shoulder.
 const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
 
+float Determinant3(const Mat4& m) {
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
+  return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+}
+
 // The inverse transpose of the upper 3x3, column-major, for normals under non-uniform scale.
 std::array<float, 9> NormalMatrix(const Mat4& m) {
   const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
   const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
   const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
-  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  const float det = Determinant3(m);
   const float k = det != 0 ? 1 / det : 0;
   // Cofactors: the inverse transposed is the cofactor matrix over the determinant.
   const float cof[3][3] = {{(e * i - f * h), -(d * i - f * g), (d * h - e * g)},
@@ -110,10 +119,12 @@ bool Renderer::Init(std::string* error) {
   if (!outline_) return false;
   shape_ = ShaderProgram::Build("shape", Shaders::kShapeVertex, Shaders::kShapeFragment, error);
   if (!shape_) return false;
+  cover_ = ShaderProgram::Build("cover", Shaders::kCoverVertex, Shaders::kCoverFragment, error);
+  if (!cover_) return false;
 
-  for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
-    const MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    GpuMesh& mesh = meshes_[static_cast<size_t>(k)];
+  for (size_t k = 0; k < meshes_.size(); ++k) {
+    const MeshData data = k == kFacingBox ? BuildFacingBox() : BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& mesh = meshes_[k];
     mesh.vao = GlVertexArray::Create();
     mesh.vertices = GlBuffer::Create();
     mesh.indices = GlBuffer::Create();
@@ -136,6 +147,9 @@ bool Renderer::Init(std::string* error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, outline)));
+    glEnableVertexAttribArray(kOpposite);
+    glVertexAttribPointer(kOpposite, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, opposite)));
     for (GLuint a = kInstanceFirst; a < kInstanceFirst + kInstanceSlots; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
@@ -173,6 +187,8 @@ bool Renderer::Init(std::string* error) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   maxSamples_ = maxSamples;
+
+  coverQuad_.Add({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1}, {}, Shape::Plain);
 
   fontTexture_ = GlTexture::Create();
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
@@ -239,10 +255,11 @@ void Renderer::Render(int width, int height) {
   const View& view = frame_.view;
   stream_ = (stream_ + 1) % streams_.size();
   UploadInstances();
-  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen});
+  UploadQuads({&frame_.shadows, &frame_.world, &frame_.screen, &coverQuad_});
   const size_t opaque = frame_.opaque.size();
   const size_t shadows = 0, world = frame_.shadows.quadCount();
   const size_t screen = world + frame_.world.quadCount();
+  const size_t cover = screen + frame_.screen.quadCount();
 
   glBindFramebuffer(GL_FRAMEBUFFER, target_.scene.get());
   glViewport(0, 0, width, height);
@@ -273,12 +290,7 @@ void Renderer::Render(int width, int height) {
     glBlendEquation(GL_MIN);
     DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection);
 
-    // The same quads again darken by what the shadows left and fill alpha up, so a pixel
-    // under two blobs is darkened once.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
-    DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection, true);
+    ApplyShadows(cover);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -314,29 +326,40 @@ void Renderer::Present(GLuint framebuffer) {
 
 namespace {
 
-// The draws grouped by shape, in their order within each shape, so each shape goes in one
-// call.
-template <class Draw>
-void GroupByShape(const std::vector<Draw>& draws, std::vector<Draw>& out) {
-  constexpr size_t kShapes = std::size(EnumNames<MeshKind>::kNames);
+// The draws grouped by the mesh they draw with (`shape`, below kShapes), in their order within
+// each, so each mesh goes in one call.
+template <size_t kShapes, class Draw, class Shape>
+void GroupByShape(const std::vector<Draw>& draws, Shape shape, std::vector<Draw>& out) {
   std::array<size_t, kShapes + 1> start{};
-  for (const Draw& d : draws) ++start[static_cast<size_t>(d.mesh) + 1];
+  for (const Draw& d : draws) ++start[shape(d) + 1];
   for (size_t k = 1; k <= kShapes; ++k) start[k] += start[k - 1];
   const size_t base = out.size();
   out.resize(base + draws.size());
-  for (const Draw& d : draws) out[base + start[static_cast<size_t>(d.mesh)]++] = d;
+  for (const Draw& d : draws) out[base + start[shape(d)]++] = d;
 }
 
+size_t ShapeOf(const OutlineDraw& d) { return static_cast<size_t>(d.mesh); }
+
 }  // namespace
+
+size_t Renderer::MeshOf(const MeshDraw& d) {
+  // A box is drawn by its facing sides, unless its model mirrors it, which turns it inside
+  // out: that only the whole box draws right.
+  return d.mesh == MeshKind::Box && Determinant3(d.model) > 0 ? kFacingBox
+                                                              : static_cast<size_t>(d.mesh);
+}
 
 void Renderer::UploadInstances() {
   // Opaque meshes in any order; translucent ones back to front.
   meshDraws_.clear();
-  GroupByShape(frame_.opaque, meshDraws_);
+  GroupByShape<kFacingBox + 1>(frame_.opaque, MeshOf, meshDraws_);
   meshDraws_.insert(meshDraws_.end(), frame_.translucent.begin(), frame_.translucent.end());
   meshInstances_.resize(meshDraws_.size());
+  meshShapes_.resize(meshDraws_.size());
   for (size_t n = 0; n < meshDraws_.size(); ++n) {
     const MeshDraw& d = meshDraws_[n];
+    // Translucent meshes show their far sides through their near ones: the whole mesh.
+    meshShapes_[n] = n < frame_.opaque.size() ? MeshOf(d) : static_cast<size_t>(d.mesh);
     MeshInstance& i = meshInstances_[n];
     std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
     const std::array<float, 9> normal = NormalMatrix(d.model);
@@ -358,12 +381,14 @@ void Renderer::DrawMeshes(size_t first, size_t count, const View& view) {
   glUniformMatrix4fv(lit_->Uniform("u_viewProjection"), 1, GL_FALSE, view.viewProjection.m);
   glUniform3f(lit_->Uniform("u_toLight"), kToLight.x, kToLight.y, kToLight.z);
   glUniform3f(lit_->Uniform("u_eye"), view.eye.x, view.eye.y, view.eye.z);
+  const GLint facing = lit_->Uniform("u_facing");
   glBindBuffer(GL_ARRAY_BUFFER, streams_[stream_].instances.get());
   for (size_t run = first; run < first + count;) {
-    const MeshKind kind = meshDraws_[run].mesh;
+    const size_t shape = meshShapes_[run];
     size_t end = run + 1;
-    while (end < first + count && meshDraws_[end].mesh == kind) ++end;
-    const GpuMesh& mesh = meshes_[static_cast<size_t>(kind)];
+    while (end < first + count && meshShapes_[end] == shape) ++end;
+    const GpuMesh& mesh = meshes_[shape];
+    glUniform1i(facing, shape == kFacingBox);
     glBindVertexArray(mesh.vao.get());
     PointInstances<MeshInstance>(run, offsetof(MeshInstance, normal), offsetof(MeshInstance, color),
                                  offsetof(MeshInstance, emissionSmoothness));
@@ -384,7 +409,7 @@ void Renderer::DrawOutlines(const Frame& frame) {
               static_cast<float>(frame.view.height));
   // Each shape's shells in one call.
   outlineDraws_.clear();
-  GroupByShape(frame.outlines, outlineDraws_);
+  GroupByShape<kFacingBox>(frame.outlines, ShapeOf, outlineDraws_);
   outlineInstances_.resize(outlineDraws_.size());
   for (size_t n = 0; n < outlineDraws_.size(); ++n) {
     const OutlineDraw& d = outlineDraws_[n];
@@ -438,7 +463,51 @@ void Renderer::UploadQuads(std::initializer_list<const QuadBatch*> batches) {
                quads_.vertices().data(), GL_STREAM_DRAW);
 }
 
-void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection, bool applyShadow) {
+void Renderer::ApplyShadows(size_t cover) {
+  if (frame_.shadows.empty()) return;
+  // The pixels the blobs may cover: the box of their corners on the screen, or all of it when
+  // one lies behind the eye.
+  const View& view = frame_.view;
+  float left = static_cast<float>(view.width), bottom = static_cast<float>(view.height);
+  float right = 0, top = 0;
+  for (const QuadVertex& v : frame_.shadows.vertices()) {
+    const Mat4& m = view.viewProjection;
+    const float x = v.position[0], y = v.position[1], z = v.position[2];
+    const float w = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
+    if (w <= 1e-4f) {
+      left = bottom = 0;
+      right = static_cast<float>(view.width), top = static_cast<float>(view.height);
+      break;
+    }
+    const float px = ((m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / w + 1) * 0.5f *
+                     static_cast<float>(view.width);
+    const float py = ((m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3)) / w + 1) * 0.5f *
+                     static_cast<float>(view.height);
+    left = std::min(left, px), right = std::max(right, px);
+    bottom = std::min(bottom, py), top = std::max(top, py);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(bottom)) - 1);
+  const int x1 = std::min(view.width, static_cast<int>(std::ceil(right)) + 1);
+  const int y1 = std::min(view.height, static_cast<int>(std::ceil(top)) + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  // Darkened by the light the shadows left, with alpha filled up: a pixel under two blobs is
+  // darkened once and one under none, its light full, keeps its colour. One quad where the
+  // blobs drawn again would cost a software GL as much again as drawing them.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glDisable(GL_DEPTH_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ONE);
+  glBindVertexArray(streams_[stream_].quadVao.get());
+  cover_->Use();
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(cover * 6 * sizeof(uint32_t)));
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection) {
   if (count == 0) return;
   glBindVertexArray(streams_[stream_].quadVao.get());
   shape_->Use();
@@ -447,7 +516,6 @@ void Renderer::DrawQuads(size_t first, size_t count, const Mat4& viewProjection,
   glBindTexture(GL_TEXTURE_2D, fontTexture_.get());
   glUniform1i(shape_->Uniform("u_font"), 0);
   glUniform1i(shape_->Uniform("u_picture"), 1);
-  glUniform1i(shape_->Uniform("u_applyShadow"), applyShadow);
   // One call for each run of quads that shows one picture, or none.
   const std::vector<uint32_t>& pictures = quads_.pictures();
   glActiveTexture(GL_TEXTURE1);

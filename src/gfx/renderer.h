@@ -66,6 +66,8 @@ class Renderer {
   Renderer(Platform::World& world, Font font, const RendererOptions& options);
   bool Init(std::string* error);
   void EnsureTarget(int width, int height);
+  // The mesh of meshes_ an opaque draw goes with.
+  static size_t MeshOf(const MeshDraw& draw);
   // Sends the frame's meshes (opaque, then translucent) as instances in one upload.
   void UploadInstances();
   // Draws instances [first, first + count), each run of one shape in one call.
@@ -73,8 +75,9 @@ class Renderer {
   void DrawOutlines(const Frame& frame);
   // Sends every quad of the frame in one upload; the passes then draw ranges of it.
   void UploadQuads(std::initializer_list<const QuadBatch*> batches);
-  void DrawQuads(size_t first, size_t count, const Platform::Mat4& viewProjection,
-                 bool applyShadow = false);
+  void DrawQuads(size_t first, size_t count, const Platform::Mat4& viewProjection);
+  // Darkens the target by the light the blob shadows left, within the pixels they cover.
+  void ApplyShadows(size_t cover);
 
   Platform::World& world_;
   Font font_;
@@ -85,8 +88,10 @@ class Renderer {
   Frame frame_;
   std::optional<FrameBuilder> builder_;
 
-  std::optional<ShaderProgram> lit_, outline_, shape_;
-  std::array<GpuMesh, std::size(Platform::EnumNames<Platform::MeshKind>::kNames)> meshes_;
+  std::optional<ShaderProgram> lit_, outline_, shape_, cover_;
+  // By shape, then the box drawn by its facing sides.
+  static constexpr size_t kFacingBox = std::size(Platform::EnumNames<Platform::MeshKind>::kNames);
+  std::array<GpuMesh, kFacingBox + 1> meshes_;
   // Per-frame data goes round a few buffers, so that filling one never waits for the GPU to
   // finish drawing from it.
   struct Stream {
@@ -100,12 +105,14 @@ class Renderer {
   struct MeshInstance;
   struct OutlineInstance;
   std::vector<MeshDraw> meshDraws_;        // this frame's opaque meshes by shape, then translucent
+  std::vector<size_t> meshShapes_;         // the mesh of meshes_ each draws with
   std::vector<OutlineDraw> outlineDraws_;  // this frame's outlines by shape
   std::vector<MeshInstance> meshInstances_;  // as sent, kept so each frame reuses the room
   std::vector<OutlineInstance> outlineInstances_;
   GlBuffer quadIndices_;
   size_t quadCapacity_ = 0;
   QuadBatch quads_;
+  QuadBatch coverQuad_;  // corner to corner of clip space
   GlTexture fontTexture_;
   int maxSamples_ = 0;
   Target target_;

@@ -19,13 +19,23 @@ layout(location = 3) in mat4 a_model;
 layout(location = 7) in mat3 a_normalMatrix;
 layout(location = 10) in vec4 a_color;
 layout(location = 11) in vec4 a_emissionSmoothness;
+// A box drawn by its facing sides: the same corner of the opposite face.
+layout(location = 12) in vec3 a_opposite;
 uniform mat4 u_viewProjection;
 uniform vec3 u_toLight;
 uniform vec3 u_eye;
+uniform bool u_facing;
 out vec4 v_color;
 void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
-  vec3 n = normalize(a_normalMatrix * a_normal);
+  vec3 position = a_position, normal = a_normal;
+  // Of each pair of opposite faces, the one on the eye's side: the eye in the box's own space
+  // is the inverse model matrix, the normal matrix transposed, applied to it.
+  if (u_facing && dot((u_eye - a_model[3].xyz) * a_normalMatrix, a_normal) < 0.0) {
+    position = a_opposite;
+    normal = -a_normal;
+  }
+  vec4 world = a_model * vec4(position, 1.0);
+  vec3 n = normalize(a_normalMatrix * normal);
   float diffuse = max(dot(n, u_toLight), 0.0);
   vec3 ambient = mix(vec3(0.42, 0.40, 0.38), vec3(0.62, 0.66, 0.72), 0.5 + 0.5 * n.y);
   vec3 toEye = normalize(u_eye - world.xyz);
@@ -105,7 +115,6 @@ in vec4 v_color;
 flat in vec4 v_params;
 uniform sampler2D u_font;
 uniform sampler2D u_picture;
-uniform bool u_applyShadow;
 out vec4 o_color;
 
 const int PLAIN = 0, ROUNDED = 1, COIN = 2, RING = 3, HAND = 4, SLOT_MARKER = 5, AREA_PAD = 6,
@@ -247,12 +256,11 @@ void main() {
     float border = (slot ? 0.24 : 0.09) * scale;
     alpha = cover(d, aa) * mix(1.0, slot ? 0.45 : 0.28, cover(d + border, aa));
   } else if (shape == BLOB) {
-    // Written as the light left over, which the shadow pass keeps the least of; drawn again
-    // to apply it, a blob writes full light back.
+    // Written as the light left over, which the shadow pass keeps the least of.
     float soft = max(v_params.y, 1e-4);
     vec2 core = max(v_half - soft, vec2(0.0));
     float t = clamp(length(max(abs(v_local) - core, 0.0)) / soft, 0.0, 1.0);
-    o_color = vec4(1.0, 1.0, 1.0, u_applyShadow ? 1.0 : 1.0 - color.a * (1.0 - t) * (1.0 - t));
+    o_color = vec4(1.0, 1.0, 1.0, 1.0 - color.a * (1.0 - t) * (1.0 - t));
     return;
   } else if (shape == PUFF) {
     alpha = 1.0 - smoothstep(0.25, 1.0, length(n));
@@ -262,6 +270,18 @@ void main() {
   o_color = vec4(color.rgb, color.a * alpha);
   if (o_color.a <= 0.0) discard;
 }
+)";
+
+// Applies the blob shadows: a quad given in clip space that writes full light, which the blend
+// turns into the colour darkened by the light left and alpha filled up.
+inline constexpr std::string_view kCoverVertex = R"(
+layout(location = 0) in vec3 a_position;
+void main() { gl_Position = vec4(a_position.xy, 0.0, 1.0); }
+)";
+
+inline constexpr std::string_view kCoverFragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
 )";
 
 }  // namespace Quillfen::Gfx::Shaders

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -58,6 +59,39 @@ TEST(MeshDataTest, EveryTriangleFacesOutOfItsShapeWithinItsExtents) {
     EXPECT_EQ(inward, 0) << "mesh kind " << static_cast<int>(kind);
     EXPECT_EQ(outside, 0) << "mesh kind " << static_cast<int>(kind);
   }
+}
+
+// Drawn by the faces on the eye's side, the box must be the box: each triangle, and the same
+// triangle of opposite corners, is one of the box's own, wound alike, and together they are
+// all of them.
+TEST(MeshDataTest, TheFacingBoxAndItsOppositesAreTheBoxsOwnTriangles) {
+  using Triangle = std::array<std::array<float, 6>, 3>;  // each corner's position and normal
+  auto corner = [](Vec3 p, Vec3 n) { return std::array<float, 6>{p.x, p.y, p.z, n.x, n.y, n.z}; };
+  const MeshData box = BuildMesh(MeshKind::Box);
+  std::vector<Triangle> expected;
+  for (size_t i = 0; i < box.indices.size(); i += 3) {
+    Triangle t;
+    for (size_t k = 0; k < 3; ++k) {
+      const MeshVertex& v = box.vertices[box.indices[i + k]];
+      t[k] = corner(v.position, v.normal);
+    }
+    expected.push_back(t);
+  }
+  const MeshData facing = BuildFacingBox();
+  std::vector<Triangle> drawn;
+  for (const bool opposite : {false, true}) {
+    for (size_t i = 0; i < facing.indices.size(); i += 3) {
+      Triangle t;
+      for (size_t k = 0; k < 3; ++k) {
+        const MeshVertex& v = facing.vertices[facing.indices[i + k]];
+        t[k] = opposite ? corner(v.opposite, v.normal * -1.0f) : corner(v.position, v.normal);
+      }
+      drawn.push_back(t);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST(TwoBoneTest, TheLimbKeepsItsBonesAndBendsTowardsThePole) {
@@ -408,6 +442,7 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
     Rgba color{0.1f, 0.2f, 0.3f, 1};
     Vec3 at{0, 0.5f, 2};
     bool punched = false;  // drawn bigger than its scale
+    bool bobbed = false;   // drawn above or below `at`, as a guide arrow hovers
   };
   struct Step {
     const char* what;
@@ -445,6 +480,18 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
       {"another layer",
        [&] { box.gameObject().SetLayer(5); },
        {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"its parent named as a guide arrow",
+       [&] {
+         world_.Tick(0.3f);
+         holder.SetName("GuideArrowHolder");
+       },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}, false, true}},
+      {"named otherwise again",
+       [&] { holder.SetName("Holder"); },
+       {true, true, {0.1f, 0.2f, 0.3f, 1}, {0, 0.5f, 1}}},
+      {"under a disabled canvas",
+       [&] { holder.AddComponent<Canvas>().SetEnabled(false); },
+       {false}},
       {"under a canvas", [&] { holder.AddComponent<Canvas>(); }, {false}},
       {"destroyed with its parent",
        [&] { world_.DestroyImmediate(*world_.Find("Holder")); },
@@ -465,7 +512,11 @@ TEST_F(FrameBuilderTest, WhatChangesAboveOrOnARendererShowsOnTheNextFrame) {
     EXPECT_EQ(Magnitude(Vec3{drawn->model(0, 0), drawn->model(1, 0), drawn->model(2, 0)}) > 1.01f,
               step.drawn.punched);
     if (!step.drawn.punched) {
-      EXPECT_TRUE(Approx(Where(*drawn), step.drawn.at));
+      const Vec3 at = Where(*drawn);
+      EXPECT_EQ(std::fabs(at.y - step.drawn.at.y) > 0.01f, step.drawn.bobbed) << at.y;
+      if (!step.drawn.bobbed) {
+        EXPECT_TRUE(Approx(at, step.drawn.at));
+      }
     }
     if (step.drawn.outlined) {
       EXPECT_EQ(frame.outlines[0].color, outline.color);

@@ -9,7 +9,11 @@ namespace Platform {
 GameObject::GameObject(World& world, const std::string& name)
     : world_(world), name_(&name), tag_(&world.untagged()) {}
 
-void GameObject::SetName(std::string_view name) { name_ = &world_.Shared(name); }
+void GameObject::SetName(std::string_view name) {
+  if (*name_ == name) return;
+  name_ = &world_.Shared(name);
+  world_.NoteChangedFor(World::kDrawReader, *this);
+}
 
 void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Shared(tag); }
 

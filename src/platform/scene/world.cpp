@@ -374,6 +374,7 @@ const std::vector<Component*>& World::Live(const TypeInfo& type) const {
 
 void World::OnComponentAdded(GameObject& go, Component& c) {
   Register(c);
+  NoteChangedFor(kDrawReader, go);
   if (!go.activeInHierarchy_) return;
   Ref<Component> ref(&c);
   c.awoken_ = true;
@@ -418,14 +419,16 @@ GameObject& World::CreateObjectInScene(std::string_view name, Scene& scene) {
 }
 
 void World::NoteChanged(GameObject& go) {
-  for (int reader = 0; reader < 2; ++reader) {
-    const uint8_t bit = static_cast<uint8_t>(1u << reader);
-    ChangeList& list = changes_[reader];
-    if (!list.watched || (go.changeNoted_ & bit)) continue;
-    if (reader == kPhysicsReader && go.bornRound_ == changeRound_) continue;
-    go.changeNoted_ |= bit;
-    list.objects.emplace_back(&go);
-  }
+  for (int reader = 0; reader < 2; ++reader) NoteChangedFor(reader, go);
+}
+
+void World::NoteChangedFor(int reader, GameObject& go) {
+  const uint8_t bit = static_cast<uint8_t>(1u << reader);
+  ChangeList& list = changes_[reader];
+  if (!list.watched || (go.changeNoted_ & bit)) return;
+  if (reader == kPhysicsReader && go.bornRound_ == changeRound_) return;
+  go.changeNoted_ |= bit;
+  list.objects.emplace_back(&go);
 }
 
 void World::TookIn(GameObject& go) {

@@ -227,6 +227,8 @@ class World {
   // The same for the renderer, which keeps world matrices of what did not move; a list of
   // its own, so that neither reader takes what the other has not seen. New objects are
   // listed here: a new object may take the handle index of one the renderer still keeps.
+  // So are objects renamed or given a component, which change how what lies below them is
+  // drawn (a guide arrow's name, a canvas, even a disabled one).
   void WatchMoves() { changes_[kDrawReader].watched = true; }
   void TakeMoved(std::vector<Ref<GameObject>>& out) { TakeChanged(kDrawReader, out); }
 
@@ -264,6 +266,7 @@ class World {
 
   void InsertSubsystem(std::unique_ptr<Subsystem> system);
   void NoteChanged(GameObject& object);
+  void NoteChangedFor(int reader, GameObject& object);
   GameObject& NewObject(const std::string& name);
   void AttachToParent(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
   void DetachFromParent(GameObject& object);
