@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "platform/content/type_info.h"
@@ -83,7 +84,14 @@ TypeInfo MakeTypeInfo() {
     info.base = &TypeOf<Base>();
     info.fields = info.base->fields;
   }
-  if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
+  if constexpr (!std::is_abstract_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      info.size = sizeof(T);
+      info.construct = [](void* place) -> Object* { return new (place) T(); };
+    } else {
+      info.create = [] { return std::make_unique<T>(); };
+    }
+  }
   Fields<T> fields(info);
   T::Describe(fields);
   return info;

@@ -1,6 +1,7 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/scene/world.h"
 
@@ -13,7 +14,13 @@ void GameObject::SetName(std::string_view name) { name_ = &world_.Shared(name); 
 
 void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Shared(tag); }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  for (Component* c : components_) {
+    const uint8_t sizeClass = c->sizeClass_;
+    c->~Component();
+    GivePlace(c, sizeClass);
+  }
+}
 
 const TypeInfo& GameObject::Type() const {
   static const TypeInfo info = [] {
@@ -69,12 +76,36 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   world_.RefreshActivation(*this);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
-  Component& ref = *component;
-  ref.gameObject_ = this;
-  components_.push_back(std::move(component));
-  world_.OnComponentAdded(*this, ref);
-  return ref;
+Component& GameObject::AddComponent(const TypeInfo& type) { return Attach(Place(type)); }
+
+Component& GameObject::Place(const TypeInfo& type) {
+  assert(type.construct && "a component type that cannot be made");
+  uint8_t sizeClass = 0;
+  void* place = TakePlace(type.size, &sizeClass);
+  Component* component;
+  try {
+    component = static_cast<Component*>(type.construct(place));
+  } catch (...) {
+    GivePlace(place, sizeClass);
+    throw;
+  }
+  component->sizeClass_ = sizeClass;
+  return *component;
+}
+
+Component& GameObject::Attach(Component& component) {
+  component.gameObject_ = this;
+  components_.push_back(&component);
+  world_.OnComponentAdded(*this, component);
+  return component;
+}
+
+void* GameObject::TakePlace(size_t size, uint8_t* sizeClass) {
+  return world_.componentStore_.Take(size, sizeClass);
+}
+
+void GameObject::GivePlace(void* place, uint8_t sizeClass) {
+  world_.componentStore_.Give(place, sizeClass);
 }
 
 }  // namespace Platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,18 +52,26 @@ class GameObject final : public Object {
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   bool IsDescendantOf(const GameObject& ancestor) const;
 
+  // Components live in the world's store (ComponentStore) and go with their object.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *component;
-    Attach(std::move(component));
-    return ref;
+    uint8_t sizeClass = 0;
+    void* place = TakePlace(sizeof(T), &sizeClass);
+    T* component;
+    try {
+      component = new (place) T(std::forward<Args>(args)...);
+    } catch (...) {
+      GivePlace(place, sizeClass);
+      throw;
+    }
+    component->sizeClass_ = sizeClass;
+    Attach(*component);
+    return *component;
   }
-  Component& AddComponent(std::unique_ptr<Component> component) {
-    return Attach(std::move(component));
-  }
+  // A component of a reflected type, made with its defaults.
+  Component& AddComponent(const TypeInfo& type);
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<Component*>& components() const { return components_; }
 
   // The component as a T, or null. A type reflected as itself is told by its reflected type
   // (a few pointers): the drawing asks a level's every object for a dozen types each frame,
@@ -76,15 +86,15 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = As<T>(c.get())) return t;
+    for (Component* c : components_)
+      if (auto* t = As<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* t = As<T>(c.get())) out.push_back(t);
+    for (Component* c : components_)
+      if (auto* t = As<T>(c)) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first.
@@ -130,7 +140,11 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  Component& Attach(std::unique_ptr<Component> component);
+  // Made in the world's store, not yet attached.
+  Component& Place(const TypeInfo& type);
+  Component& Attach(Component& component);
+  void* TakePlace(size_t size, uint8_t* sizeClass);
+  void GivePlace(void* place, uint8_t sizeClass);
   // Tells the world that its transform, parent or layer was set.
   void NoteChanged();
 
@@ -150,7 +164,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Component*> components_;  // owned: each in the world's ComponentStore
   Transform transform_{*this};
 };
 

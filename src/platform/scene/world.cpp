@@ -278,7 +278,7 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
     GameObject* go = self.get();
     if (!go || !go->activeInHierarchy_) continue;
     for (size_t i = 0; i < go->components_.size() && self && go->activeInHierarchy_; ++i) {
-      Component* c = go->components_[i].get();
+      Component* c = go->components_[i];
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -301,7 +301,7 @@ void World::DeactivateTree(GameObject& go) {
   Ref<GameObject> self(&go);
   go.activeInHierarchy_ = false;
   for (size_t i = 0; i < go.components_.size(); ++i) {
-    Component* c = go.components_[i].get();
+    Component* c = go.components_[i];
     routines_.StopAll(*c);
     if (c->live_) {
       DisableComponent(*c);
@@ -543,12 +543,11 @@ GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& lim
   copy.transform_.localScale_ = original.transform_.localScale_;
   AttachToParent(copy, nullptr, &limbo);
   remap.Add(&original, &copy);
-  for (const auto& c : original.components_) {
-    std::unique_ptr<Object> made = c->Type().create();
-    auto* component = static_cast<Component*>(made.release());
-    component->enabled_ = c->enabled_;
-    copy.Attach(std::unique_ptr<Component>(component));
-    remap.Add(c.get(), component);
+  for (const Component* c : original.components_) {
+    Component& component = copy.Place(c->Type());
+    component.enabled_ = c->enabled_;
+    copy.Attach(component);
+    remap.Add(c, &component);
   }
   for (const GameObject* child : original.children_) {
     GameObject& childCopy = CopyTree(*child, remap, limbo);

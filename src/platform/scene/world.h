@@ -13,6 +13,7 @@
 #include "platform/content/remap.h"
 #include "platform/input/input.h"
 #include "platform/math/quat.h"
+#include "platform/scene/component_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene.h"
@@ -298,6 +299,8 @@ class World {
 
   std::unordered_set<std::string> shared_;  // nodes stay put, so objects keep pointers to them
   const std::string* untagged_ = nullptr;   // every new object's tag
+  // Outlives the objects, whose components live in it.
+  ComponentStore componentStore_;
   // Objects live in blocks of places, not an allocation each: a level's unload frees tens of
   // thousands of them at once, and the allocator's work for each was most of its cost.
   static constexpr uint32_t kStoreBlock = 256;

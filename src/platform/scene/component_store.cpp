@@ -1,0 +1,84 @@
+#include "platform/scene/component_store.h"
+
+#include <algorithm>
+#include <cassert>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DOMINOES_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOMINOES_ASAN 1
+#endif
+#endif
+#ifdef DOMINOES_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace Platform {
+
+namespace {
+
+constexpr size_t kBlockBytes = 16384;
+
+// A place given back holds the link to the one given back before it in its last bytes,
+// which the component there last used least. The address sanitizer sees the rest as freed
+// memory, as it would had the allocator taken it, so a pointer kept past its component's
+// destruction is still caught.
+std::byte*& Link(std::byte* place, size_t bytes) {
+  return *reinterpret_cast<std::byte**>(place + bytes - sizeof(std::byte*));
+}
+
+void Poison([[maybe_unused]] void* place, [[maybe_unused]] size_t size) {
+#ifdef DOMINOES_ASAN
+  ASAN_POISON_MEMORY_REGION(place, size);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* place, [[maybe_unused]] size_t size) {
+#ifdef DOMINOES_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(place, size);
+#endif
+}
+
+}  // namespace
+
+void* ComponentStore::Take(size_t size, uint8_t* sizeClass) {
+  if (size > kLargest) {
+    *sizeClass = 0;
+    return ::operator new(size);
+  }
+  const size_t cls = (std::max<size_t>(size, 1) + kGrain - 1) / kGrain;
+  const size_t bytes = cls * kGrain;
+  *sizeClass = static_cast<uint8_t>(cls);
+  if (pools_.size() <= cls) pools_.resize(cls + 1);
+  Pool& pool = pools_[cls];
+  std::byte* place = pool.free;
+  if (place) {
+    pool.free = Link(place, bytes);
+  } else {
+    if (pool.blocks.empty() || pool.usedInLast == pool.perBlock) {
+      pool.perBlock = std::max<size_t>(16, kBlockBytes / bytes);
+      pool.blocks.push_back(std::make_unique<std::byte[]>(pool.perBlock * bytes));
+      pool.usedInLast = 0;
+    }
+    place = pool.blocks.back().get() + pool.usedInLast++ * bytes;
+  }
+  Unpoison(place, bytes);
+  return place;
+}
+
+void ComponentStore::Give(void* place, uint8_t sizeClass) {
+  if (sizeClass == 0) {
+    ::operator delete(place);
+    return;
+  }
+  assert(sizeClass < pools_.size());
+  const size_t bytes = sizeClass * kGrain;
+  auto* at = static_cast<std::byte*>(place);
+  Pool& pool = pools_[sizeClass];
+  Link(at, bytes) = pool.free;
+  pool.free = at;
+  Poison(at, bytes - sizeof(std::byte*));
+}
+
+}  // namespace Platform
