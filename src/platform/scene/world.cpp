@@ -292,9 +292,9 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
 }
 
 void World::Deactivate(GameObject& go) {
-  ++deactivating_;
+  ++deactivations_;
   DeactivateTree(go);
-  --deactivating_;
+  --deactivations_;
 }
 
 void World::DeactivateTree(GameObject& go) {
@@ -309,8 +309,16 @@ void World::DeactivateTree(GameObject& go) {
     }
   }
   if (go.children_.empty()) return;
-  for (const Ref<GameObject>& child : Snapshot(go.children_))
-    if (GameObject* g = child.get(); g && g->parent_ == &go) RefreshActivation(*g);
+  // The children as they were, on the world's stack of them: the deactivations below push
+  // theirs above and take them off again.
+  const size_t base = deactivatingChildren_.size();
+  deactivatingChildren_.insert(deactivatingChildren_.end(), go.children_.begin(),
+                               go.children_.end());
+  const size_t end = deactivatingChildren_.size();
+  for (size_t i = base; i < end; ++i)
+    if (GameObject* g = deactivatingChildren_[i].get(); g && g->parent_ == &go)
+      RefreshActivation(*g);
+  deactivatingChildren_.resize(base);
 }
 
 void World::EnableComponent(Component& c) {
@@ -485,29 +493,32 @@ void World::Destroy(GameObject& go) {
 void World::DestroyImmediate(GameObject& go) {
   if (go.dying_) return;
   // Outside any deactivation, an inactive object has no live components.
-  const bool deactivating = deactivating_ > 0;
+  const bool deactivating = deactivations_ > 0;
   // In hierarchy order, each object before its descendants; by handle, since a callback may
-  // destroy part of the tree first.
-  std::vector<Handle> tree;
-  auto alive = [this](Handle h) { return static_cast<GameObject*>(handles_->Get(h)); };
-  std::vector<GameObject*> stack{&go};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
+  // destroy part of the tree first. On the world's stack of trees being destroyed, which a
+  // destruction inside this one's callbacks adds to and takes back: an unload frees much
+  // small memory, and a large list freed after it would have the allocator sweep all of it.
+  const size_t base = dyingTrees_.size();
+  destroyWalk_.assign(1, &go);
+  while (!destroyWalk_.empty()) {
+    GameObject* g = destroyWalk_.back();
+    destroyWalk_.pop_back();
     g->dying_ = true;
-    tree.push_back(g->handle());
-    stack.insert(stack.end(), g->children_.rbegin(), g->children_.rend());
+    dyingTrees_.push_back(g->handle());
+    destroyWalk_.insert(destroyWalk_.end(), g->children_.rbegin(), g->children_.rend());
   }
+  const size_t end = dyingTrees_.size();
+  auto alive = [this](size_t k) { return static_cast<GameObject*>(handles_->Get(dyingTrees_[k])); };
   if (go.activeInHierarchy_) Deactivate(go);
   // Inside the tree's own deactivation (an OnDisable that destroys its object)
   // the rest of the tree is still live; it must leave the update lists too.
   if (deactivating)
-    for (const Handle h : tree)
-      if (GameObject* g = alive(h))
+    for (size_t k = base; k < end; ++k)
+      if (GameObject* g = alive(k))
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
-  for (const Handle h : tree) {
-    GameObject* g = alive(h);
+  for (size_t k = base; k < end; ++k) {
+    GameObject* g = alive(k);
     if (!g) continue;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -516,16 +527,17 @@ void World::DestroyImmediate(GameObject& go) {
     }
   }
   DetachFromParent(go);
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* g = alive(*it);
+  for (size_t k = end; k-- > base;) {
+    GameObject* g = alive(k);
     if (!g) continue;
-    for (const auto& c : g->components_) Unregister(*c);
+    for (Component* c : g->components_) Unregister(*c);
     Unregister(*g);
     // Its place is taken by the next new object; moving another one in would touch it too.
     const uint32_t index = g->storeIndex_;
     StorePlace(index).reset();
     freeStore_.push_back(index);
   }
+  dyingTrees_.resize(base);
 }
 
 Scene& World::Limbo() {

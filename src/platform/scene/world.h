@@ -310,7 +310,12 @@ class World {
   std::vector<std::unique_ptr<std::optional<GameObject>[]>> store_;
   uint32_t storeUsed_ = 0;           // places handed out so far
   std::vector<uint32_t> freeStore_;  // places left by destroyed objects, taken first
-  int deactivating_ = 0;             // deactivations under way
+  int deactivations_ = 0;            // under way
+  // The children of the objects being deactivated, as they were, innermost on top.
+  std::vector<Ref<GameObject>> deactivatingChildren_;
+  // The trees being destroyed, innermost on top, and the walk that lists one.
+  std::vector<Handle> dyingTrees_;
+  std::vector<GameObject*> destroyWalk_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   int lastSceneId_ = 0;
   Scene* limbo_ = nullptr;
