@@ -87,6 +87,7 @@ TypeInfo MakeTypeInfo() {
   if constexpr (!std::is_abstract_v<T>) {
     if constexpr (std::is_base_of_v<Component, T>) {
       info.size = sizeof(T);
+      info.align = alignof(T);
       info.construct = [](void* place) -> Object* { return new (place) T(); };
     } else {
       info.create = [] { return std::make_unique<T>(); };

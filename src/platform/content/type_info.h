@@ -48,6 +48,7 @@ struct TypeInfo {
   // A data asset's; a component is made in its world's store, `size` bytes at a place.
   std::function<std::unique_ptr<Object>()> create;
   size_t size = 0;
+  size_t align = 0;
   Object* (*construct)(void* place) = nullptr;
   std::vector<FieldInfo> fields;  // base fields first
   std::vector<MethodInfo> methods;

@@ -42,8 +42,9 @@ void Unpoison([[maybe_unused]] void* place, [[maybe_unused]] size_t size) {
 
 }  // namespace
 
-void* ComponentStore::Take(size_t size, uint8_t* sizeClass) {
-  if (size > kLargest) {
+void* ComponentStore::Take(size_t size, size_t align, uint8_t* sizeClass) {
+  assert(align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && "a component aligned beyond what new gives");
+  if (size > kLargest || align > kGrain) {
     *sizeClass = 0;
     return ::operator new(size);
   }

@@ -81,7 +81,7 @@ Component& GameObject::AddComponent(const TypeInfo& type) { return Attach(Place(
 Component& GameObject::Place(const TypeInfo& type) {
   assert(type.construct && "a component type that cannot be made");
   uint8_t sizeClass = 0;
-  void* place = TakePlace(type.size, &sizeClass);
+  void* place = TakePlace(type.size, type.align, &sizeClass);
   Component* component;
   try {
     component = static_cast<Component*>(type.construct(place));
@@ -100,8 +100,8 @@ Component& GameObject::Attach(Component& component) {
   return component;
 }
 
-void* GameObject::TakePlace(size_t size, uint8_t* sizeClass) {
-  return world_.componentStore_.Take(size, sizeClass);
+void* GameObject::TakePlace(size_t size, size_t align, uint8_t* sizeClass) {
+  return world_.componentStore_.Take(size, align, sizeClass);
 }
 
 void GameObject::GivePlace(void* place, uint8_t sizeClass) {

@@ -56,7 +56,7 @@ class GameObject final : public Object {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     uint8_t sizeClass = 0;
-    void* place = TakePlace(sizeof(T), &sizeClass);
+    void* place = TakePlace(sizeof(T), alignof(T), &sizeClass);
     T* component;
     try {
       component = new (place) T(std::forward<Args>(args)...);
@@ -143,7 +143,7 @@ class GameObject final : public Object {
   // Made in the world's store, not yet attached.
   Component& Place(const TypeInfo& type);
   Component& Attach(Component& component);
-  void* TakePlace(size_t size, uint8_t* sizeClass);
+  void* TakePlace(size_t size, size_t align, uint8_t* sizeClass);
   void GivePlace(void* place, uint8_t sizeClass);
   // Tells the world that its transform, parent or layer was set.
   void NoteChanged();

@@ -555,6 +555,9 @@ GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& lim
   copy.transform_.localScale_ = original.transform_.localScale_;
   AttachToParent(copy, nullptr, &limbo);
   remap.Add(&original, &copy);
+  // Lists of the size they will have: a level holds tens of thousands of copies.
+  copy.components_.reserve(original.components_.size());
+  copy.children_.reserve(original.children_.size());
   for (const Component* c : original.components_) {
     Component& component = copy.Place(c->Type());
     component.enabled_ = c->enabled_;
