@@ -124,8 +124,13 @@ class DataAsset : public Object {
   const std::string& assetPath() const { return assetPath_; }
   void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
 
+ protected:
+  HandleTable* Table() const override { return table_; }
+  void Registered(HandleTable& table) override { table_ = &table; }
+
  private:
   std::string assetPath_;
+  HandleTable* table_ = nullptr;
 };
 
 }  // namespace Platform

@@ -54,6 +54,9 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnAnimatorIK(int) {}
 
+ protected:
+  HandleTable* Table() const override;
+
  private:
   friend class World;
   friend class GameObject;

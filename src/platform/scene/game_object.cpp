@@ -10,6 +10,8 @@ namespace Platform {
 GameObject::GameObject(World& world, const std::string& name)
     : world_(world), name_(&name), tag_(&world.untagged()) {}
 
+HandleTable* GameObject::Table() const { return &world_.handles(); }
+
 void GameObject::SetName(std::string_view name) { name_ = &world_.Shared(name); }
 
 void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Shared(tag); }

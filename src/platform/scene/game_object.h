@@ -140,6 +140,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  HandleTable* Table() const override;
   // Made in the world's store, not yet attached.
   Component& Place(const TypeInfo& type);
   Component& Attach(Component& component);

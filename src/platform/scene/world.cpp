@@ -50,7 +50,7 @@ Services& World::services() const {
 
 void World::Register(Object& object) {
   object.handle_ = handles_->Add(&object);
-  object.handles_ = handles_.get();
+  object.Registered(*handles_);
 }
 
 const std::string& World::Shared(std::string_view text) {
@@ -61,7 +61,7 @@ const std::string& World::Shared(std::string_view text) {
 
 void World::Unregister(Object& object) {
   handles_->Remove(object.handle_);
-  object.handles_ = nullptr;
+  object.handle_ = {};
 }
 
 // ---------------------------------------------------------------- frame
