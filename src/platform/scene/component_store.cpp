@@ -20,13 +20,11 @@ namespace {
 
 constexpr size_t kBlockBytes = 16384;
 
-// A place given back holds the link to the one given back before it in its last bytes,
-// which the component there last used least. The address sanitizer sees the rest as freed
-// memory, as it would had the allocator taken it, so a pointer kept past its component's
-// destruction is still caught.
-std::byte*& Link(std::byte* place, size_t bytes) {
-  return *reinterpret_cast<std::byte**>(place + bytes - sizeof(std::byte*));
-}
+// A place given back holds the link to the one given back before it, where the component
+// there had its type (the memory its destruction touched last). The address sanitizer sees
+// the whole place as freed memory, as it would had the allocator taken it, so a pointer
+// kept past its component's destruction is still caught.
+std::byte*& Link(std::byte* place) { return *reinterpret_cast<std::byte**>(place); }
 
 void Poison([[maybe_unused]] void* place, [[maybe_unused]] size_t size) {
 #ifdef DOMINOES_ASAN
@@ -55,7 +53,8 @@ void* ComponentStore::Take(size_t size, size_t align, uint8_t* sizeClass) {
   Pool& pool = pools_[cls];
   std::byte* place = pool.free;
   if (place) {
-    pool.free = Link(place, bytes);
+    Unpoison(place, bytes);
+    pool.free = Link(place);
   } else {
     if (pool.blocks.empty() || pool.usedInLast == pool.perBlock) {
       pool.perBlock = std::max<size_t>(16, kBlockBytes / bytes);
@@ -64,7 +63,6 @@ void* ComponentStore::Take(size_t size, size_t align, uint8_t* sizeClass) {
     }
     place = pool.blocks.back().get() + pool.usedInLast++ * bytes;
   }
-  Unpoison(place, bytes);
   return place;
 }
 
@@ -74,12 +72,11 @@ void ComponentStore::Give(void* place, uint8_t sizeClass) {
     return;
   }
   assert(sizeClass < pools_.size());
-  const size_t bytes = sizeClass * kGrain;
   auto* at = static_cast<std::byte*>(place);
   Pool& pool = pools_[sizeClass];
-  Link(at, bytes) = pool.free;
+  Link(at) = pool.free;
   pool.free = at;
-  Poison(at, bytes - sizeof(std::byte*));
+  Poison(at, sizeClass * kGrain);
 }
 
 }  // namespace Platform
