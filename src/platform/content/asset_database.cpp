@@ -366,7 +366,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
   if (j.contains("components")) {
     const json& list = j["components"];
     if (!list.is_array()) ctx.Fail(at + "/components", "expected a list");
-    std::vector<Component*> inherited = go->components();
+    std::vector<Component*> inherited(go->components().begin(), go->components().end());
     for (size_t i = 0; i < list.size(); ++i)
       LoadComponent(*go, list[i], ctx, at + "/components/" + std::to_string(i), inherited);
   }

@@ -42,13 +42,10 @@ void Unpoison([[maybe_unused]] void* place, [[maybe_unused]] size_t size) {
 
 void* ComponentStore::Take(size_t size, size_t align, uint8_t* sizeClass) {
   assert(align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && "a component aligned beyond what new gives");
-  if (size > kLargest || align > kGrain) {
-    *sizeClass = 0;
-    return ::operator new(size);
-  }
-  const size_t cls = (std::max<size_t>(size, 1) + kGrain - 1) / kGrain;
-  const size_t bytes = cls * kGrain;
+  const size_t cls = ClassOf(size, align);
   *sizeClass = static_cast<uint8_t>(cls);
+  if (cls == 0) return ::operator new(size);
+  const size_t bytes = cls * kGrain;
   if (pools_.size() <= cls) pools_.resize(cls + 1);
   Pool& pool = pools_[cls];
   std::byte* place = pool.free;

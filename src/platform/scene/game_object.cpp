@@ -8,7 +8,11 @@
 namespace Platform {
 
 GameObject::GameObject(World& world, const std::string& name)
-    : world_(world), name_(&name), tag_(&world.untagged()) {}
+    : world_(world),
+      name_(&name),
+      tag_(&world.untagged()),
+      children_(StoreAllocator<GameObject*>(world.componentStore_)),
+      components_(StoreAllocator<Component*>(world.componentStore_)) {}
 
 HandleTable* GameObject::Table() const { return &world_.handles(); }
 
@@ -40,8 +44,10 @@ void GameObject::SetActive(bool active) {
 }
 
 int GameObject::siblingIndex() const {
-  const std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots();
-  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+  auto indexIn = [this](const auto& list) {
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+  };
+  return parent_ ? indexIn(parent_->children_) : indexIn(scene_->roots());
 }
 
 bool GameObject::IsDescendantOf(const GameObject& ancestor) const {

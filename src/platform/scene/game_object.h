@@ -10,11 +10,17 @@
 
 #include "platform/content/reflect.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_store.h"
 #include "platform/scene/transform.h"
 
 namespace Platform {
 
 class Scene;
+class GameObject;
+
+// An object's lists, kept in its world's store (ComponentStore).
+using ObjectList = std::vector<GameObject*, StoreAllocator<GameObject*>>;
+using ComponentList = std::vector<Component*, StoreAllocator<Component*>>;
 
 // A node of the scene graph: a name, a tag, a layer, an active flag, a
 // transform, components and children. The world owns it.
@@ -44,7 +50,7 @@ class GameObject final : public Object {
   Scene* scene() const { return scene_; }
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ObjectList& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   GameObject* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   int siblingIndex() const;
@@ -71,7 +77,7 @@ class GameObject final : public Object {
   // A component of a reflected type, made with its defaults.
   Component& AddComponent(const TypeInfo& type);
 
-  const std::vector<Component*>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // The component as a T, or null. A type reflected as itself is told by its reflected type
   // (a few pointers): the drawing asks a level's every object for a dozen types each frame,
@@ -164,8 +170,8 @@ class GameObject final : public Object {
   uint8_t changeNoted_ = 0;  // bit i: in the world's list of changed objects for reader i
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<Component*> components_;  // owned: each in the world's ComponentStore
+  ObjectList children_;
+  ComponentList components_;  // owned: each in the world's ComponentStore
   Transform transform_{*this};
 };
 

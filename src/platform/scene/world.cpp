@@ -312,12 +312,12 @@ void World::DeactivateTree(GameObject& go) {
   // The children as they were, on the world's stack of them: the deactivations below push
   // theirs above and take them off again.
   const size_t base = deactivatingChildren_.size();
-  deactivatingChildren_.insert(deactivatingChildren_.end(), go.children_.begin(),
-                               go.children_.end());
+  for (const GameObject* child : go.children_) deactivatingChildren_.push_back(child->handle());
   const size_t end = deactivatingChildren_.size();
-  for (size_t i = base; i < end; ++i)
-    if (GameObject* g = deactivatingChildren_[i].get(); g && g->parent_ == &go)
-      RefreshActivation(*g);
+  for (size_t i = base; i < end; ++i) {
+    auto* g = static_cast<GameObject*>(handles_->Get(deactivatingChildren_[i]));
+    if (g && g->parent_ == &go) RefreshActivation(*g);
+  }
   deactivatingChildren_.resize(base);
 }
 
@@ -391,8 +391,13 @@ GameObject& World::NewObject(const std::string& name) {
     index = storeUsed_++;
     if (index / kStoreBlock == store_.size()) {
       store_.push_back(std::make_unique<std::optional<GameObject>[]>(kStoreBlock));
-      // Destroying never allocates (see SlotMap::Insert).
-      freeStore_.reserve(store_.size() * kStoreBlock);
+      // Destroying never allocates (see SlotMap::Insert), nor frees a list it outgrew: the
+      // allocator would sweep all the small memory an unload had freed so far.
+      const size_t places = store_.size() * kStoreBlock;
+      freeStore_.reserve(places);
+      dyingTrees_.reserve(places);
+      destroyWalk_.reserve(places);
+      deactivatingChildren_.reserve(places);
     }
   } else {
     index = freeStore_.back();
@@ -457,23 +462,30 @@ void World::TakeChanged(int reader, std::vector<Ref<GameObject>>& out) {
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {
   go.NoteChanged();
   go.parent_ = parent;
-  std::vector<GameObject*>& list = parent ? parent->children_ : scene->roots_;
-  if (index < 0 || index > static_cast<int>(list.size())) {
-    list.push_back(&go);
+  auto insert = [&go, index](auto& list) {
+    if (index < 0 || index > static_cast<int>(list.size())) {
+      list.push_back(&go);
+    } else {
+      list.insert(list.begin() + index, &go);
+    }
+  };
+  if (parent) {
+    insert(parent->children_);
   } else {
-    list.insert(list.begin() + index, &go);
+    insert(scene->roots_);
   }
   SetSceneRecursive(go, parent ? parent->scene_ : scene);
 }
 
 void World::DetachFromParent(GameObject& go) {
-  std::vector<GameObject*>* list = nullptr;
+  auto remove = [&go](auto& list) {
+    list.erase(std::remove(list.begin(), list.end(), &go), list.end());
+  };
   if (go.parent_) {
-    list = &go.parent_->children_;
+    remove(go.parent_->children_);
   } else if (go.scene_) {
-    list = &go.scene_->roots_;
+    remove(go.scene_->roots_);
   }
-  if (list) list->erase(std::remove(list->begin(), list->end(), &go), list->end());
   go.parent_ = nullptr;
 }
 

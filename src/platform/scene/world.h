@@ -312,7 +312,7 @@ class World {
   std::vector<uint32_t> freeStore_;  // places left by destroyed objects, taken first
   int deactivations_ = 0;            // under way
   // The children of the objects being deactivated, as they were, innermost on top.
-  std::vector<Ref<GameObject>> deactivatingChildren_;
+  std::vector<Handle> deactivatingChildren_;
   // The trees being destroyed, innermost on top, and the walk that lists one.
   std::vector<Handle> dyingTrees_;
   std::vector<GameObject*> destroyWalk_;
