@@ -25,12 +25,12 @@ TEST(ComponentStoreTest, APlaceGivenBackIsTakenAgainOnlyByItsOwnSize) {
     SCOPED_TRACE(c.size);
     ComponentStore store;
     uint8_t firstClass = 0, secondClass = 0;
-    void* first = store.Take(c.size, alignof(void*), &firstClass);
-    void* second = store.Take(c.size, alignof(void*), &secondClass);
+    void* first = store.Take(c.size, ComponentStore::kGrain, &firstClass);
+    void* second = store.Take(c.size, ComponentStore::kGrain, &secondClass);
     EXPECT_EQ(firstClass != 0, c.pooled);
     EXPECT_EQ(firstClass, secondClass);
     EXPECT_NE(first, second);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % alignof(void*), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % ComponentStore::kGrain, 0u);
     // The whole of each place is its own (the sanitizer build checks every byte).
     std::memset(first, 0x11, c.size);
     std::memset(second, 0x22, c.size);
@@ -38,9 +38,9 @@ TEST(ComponentStoreTest, APlaceGivenBackIsTakenAgainOnlyByItsOwnSize) {
 
     store.Give(first, firstClass);
     uint8_t otherClass = 0;
-    void* other = store.Take(c.size + 8, alignof(void*), &otherClass);
+    void* other = store.Take(c.size + 8, ComponentStore::kGrain, &otherClass);
     uint8_t againClass = 0;
-    void* again = store.Take(c.size, alignof(void*), &againClass);
+    void* again = store.Take(c.size, ComponentStore::kGrain, &againClass);
     // What the allocator gives is its own to reuse.
     if (c.pooled) {
       EXPECT_NE(other, first) << "a place went to a component of another size";

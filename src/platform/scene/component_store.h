@@ -18,7 +18,7 @@ namespace Platform {
 // types aligned to more than a place is, come from the allocator as before.
 class ComponentStore {
  public:
-  static constexpr size_t kGrain = alignof(void*);
+  static constexpr size_t kGrain = 8;
   static constexpr size_t kLargest = 1024;
   static_assert(kLargest / kGrain <= 255, "a size class is a byte");
 
