@@ -96,9 +96,9 @@ TEST(ComponentStoreTest, ComponentsGoWithTheirObjectAndLeaveTheirPlaceToTheNext)
   EXPECT_EQ(all[3]->weight, 2);
 
   world.DestroyImmediate(copy);
-  EXPECT_EQ(destroyed, (std::vector<float>{2, 1})) << "children go first, each once";
+  EXPECT_EQ(destroyed, (std::vector<float>{1, 2})) << "each once, the parent's first";
   world.DestroyImmediate(root);
-  EXPECT_EQ(destroyed, (std::vector<float>{2, 1, 2, 1}));
+  EXPECT_EQ(destroyed, (std::vector<float>{1, 2, 1, 2}));
   for (const Ref<Counted>& ref : refs) EXPECT_FALSE(ref);
 
   auto& next = world.CreateObject("Next").AddComponent<Counted>();

@@ -539,7 +539,10 @@ void World::DestroyImmediate(GameObject& go) {
     }
   }
   DetachFromParent(go);
-  for (size_t k = end; k-- > base;) {
+  // Each object before its descendants: the long lists of a level (a chain's slots, a parent's
+  // children) sit near the top of its tree, and given back after the tree's many small pieces
+  // they had the allocator sweep all of those.
+  for (size_t k = base; k < end; ++k) {
     GameObject* g = alive(k);
     if (!g) continue;
     for (Component* c : g->components_) Unregister(*c);
