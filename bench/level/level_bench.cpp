@@ -6,6 +6,10 @@
 // its own. The unload is the frame that destroys the chain; "next" is the one
 // after, in whose physics step the records of what was destroyed go.
 //
+// A frame in which the scheduler took the processor away (an involuntary context switch of
+// this thread) is left out of the idle and reaction spreads and counted instead: on a loaded
+// machine such a frame lasts the scheduler's tick, 4 or 8 ms, whatever the game did in it.
+//
 //   level_bench                         every layout and count, a table
 //   level_bench --layout row --count N  one case, one line
 //   level_bench --layout row --count N --draw F
@@ -64,6 +68,13 @@ constexpr int kReactionFrames = 600;  // at most; short chains end sooner
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Involuntary context switches of this thread so far.
+long Preemptions() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nivcsw;
+}
+
 double PeakRssMb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -113,6 +124,7 @@ struct Result {
   Spread idle, reaction, drawCpu, drawWait;
   int fell = 0;
   int reactionFrames = 0;
+  int idlePreempted = 0, reactionPreempted = 0;
   double bootRss = 0, peakRss = 0;
 };
 
@@ -229,14 +241,22 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
   game->Tick(kFrame);
   r.firstFrame = Ms(Clock::now() - filled);
 
-  auto frame = [&] {
+  // One frame's time into `into`, unless the thread was switched out during it.
+  auto timed = [&](auto&& run, std::vector<double>& into, int& preempted) {
+    const long before = Preemptions();
     const Clock::time_point t0 = Clock::now();
-    game->Tick(kFrame);
-    return Ms(Clock::now() - t0);
+    run();
+    const double ms = Ms(Clock::now() - t0);
+    if (Preemptions() != before) {
+      ++preempted;
+    } else {
+      into.push_back(ms);
+    }
   };
-  for (int i = 0; i < kSettleFrames; ++i) frame();
+  auto tick = [&] { game->Tick(kFrame); };
+  for (int i = 0; i < kSettleFrames; ++i) tick();
   std::vector<double> idle;
-  for (int i = 0; i < kIdleFrames; ++i) idle.push_back(frame());
+  for (int i = 0; i < kIdleFrames; ++i) timed(tick, idle, r.idlePreempted);
   r.idle = Percentiles(idle);
   if (inView) {
     // A spiral starts 3 from its middle, out of every domino's reach; the camera follows
@@ -249,16 +269,16 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
 
   DominoController* trigger = chain.dominos.back().get();
   std::vector<double> reaction;
-  {
-    const Clock::time_point t0 = Clock::now();
-    trigger->DropDomino(Vec3::Zero(), 0.7f);
-    game->Tick(kFrame);
-    reaction.push_back(Ms(Clock::now() - t0));
-  }
-  while (static_cast<int>(reaction.size()) < kReactionFrames && chain.anyDroppingDomino())
-    reaction.push_back(frame());
+  timed(
+      [&] {
+        trigger->DropDomino(Vec3::Zero(), 0.7f);
+        tick();
+      },
+      reaction, r.reactionPreempted);
+  r.reactionFrames = 1;
+  for (; r.reactionFrames < kReactionFrames && chain.anyDroppingDomino(); ++r.reactionFrames)
+    timed(tick, reaction, r.reactionPreempted);
   r.reaction = Percentiles(reaction);
-  r.reactionFrames = static_cast<int>(reaction.size());
   r.fell = chain.settedAndDroppedDominoCount;
 
   const Clock::time_point unloadStart = Clock::now();
@@ -267,7 +287,9 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
   game->Tick(kFrame);
   r.unload = Ms(Clock::now() - unloadStart);
   // The physics lets go of what was destroyed at its next step.
-  r.afterUnload = frame();
+  const Clock::time_point nextStart = Clock::now();
+  tick();
+  r.afterUnload = Ms(Clock::now() - nextStart);
   r.peakRss = PeakRssMb();
   const Clock::time_point teardownStart = Clock::now();
   game.reset();
@@ -276,18 +298,19 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
 }
 
 void PrintHeader() {
-  std::printf("%-6s %7s | %9s %9s %8s | %-22s | %-22s %6s | %9s %8s %9s | %8s %8s\n", "layout", "N",
-              "build ms", "fill ms", "1st ms", "idle ms med/p99/max", "reaction ms med/p99/max",
-              "fell", "unload ms", "next ms", "teardn ms", "peak MB", "boot MB");
+  std::printf("%-6s %7s | %9s %9s %8s | %-22s | %-22s %6s | %9s %8s %9s | %8s %8s | %s\n", "layout",
+              "N", "build ms", "fill ms", "1st ms", "idle ms med/p99/max",
+              "reaction ms med/p99/max", "fell", "unload ms", "next ms", "teardn ms", "peak MB",
+              "boot MB", "preempted idle/reaction");
 }
 
 void PrintLine(const std::string& layout, int count, const Result& r) {
   std::printf(
       "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6d | %9.1f %8.2f "
-      "%9.1f | %8.1f %8.1f\n",
+      "%9.1f | %8.1f %8.1f | %d/%d\n",
       layout.c_str(), count, r.build, r.fill, r.firstFrame, r.idle.median, r.idle.p99, r.idle.max,
       r.reaction.median, r.reaction.p99, r.reaction.max, r.fell, r.unload, r.afterUnload,
-      r.teardown, r.peakRss, r.bootRss);
+      r.teardown, r.peakRss, r.bootRss, r.idlePreempted, r.reactionPreempted);
   std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 #include "app/headless_runner.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,19 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 60;
 // A level that takes longer than this is taken as one the player cannot finish.
 constexpr double kLevelSeconds = 600;
+
+// Involuntary context switches of this thread so far. On a loaded machine a tick in which the
+// scheduler ran something else lasts its time slice longer (4 ms and more) than the game made it.
+long Preemptions() {
+#ifdef RUSAGE_THREAD
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nivcsw;
+#else
+  return 0;
+#endif
+}
+
 // A phase's p50 and p99 over the run, in ms, a line each.
 void PrintProfile(std::array<std::vector<double>, World::kPhaseCount>& seconds) {
   auto at = [](std::vector<double>& values, double fraction) {
@@ -48,9 +62,10 @@ std::string FormatSlowestFrame(const LevelRecord& level) {
     phases += fmt::format("{} {:.2f}, ", World::PhaseName(phase), slowest.phases[phase] * 1000);
   return fmt::format(
       "level {} slowest frame {:.2f} ms (its frame {}): {}of which start callbacks {:.2f}, "
-      "physics steps {:.2f}, save commit {:.2f}; the level's slowest save commit {:.2f}",
+      "physics steps {:.2f}, save commit {:.2f}; the level's slowest save commit {:.2f}{}",
       level.index, slowest.seconds * 1000, slowest.frame, phases, slowest.parts.starts * 1000,
-      slowest.parts.steps * 1000, slowest.parts.commit * 1000, level.slowestCommitSeconds * 1000);
+      slowest.parts.steps * 1000, slowest.parts.commit * 1000, level.slowestCommitSeconds * 1000,
+      slowest.switchedOut ? "; the scheduler switched the game out during it" : "");
 }
 
 std::string FormatLevel(const LevelRecord& level) {
@@ -99,16 +114,18 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
   for (long frame = 0; frame < limit; ++frame) {
     const auto before = Clock::now();
     touches->BeforeTick(frame);
+    const long preempted = Preemptions();
     const auto ticked = Clock::now();
     game.Tick(kFrame);
     const auto after = Clock::now();
+    const bool switchedOut = Preemptions() != preempted;
     const double tick = std::chrono::duration<double>(after - ticked).count();
     if (options.profile)
       for (size_t phase = 0; phase < World::kPhaseCount; ++phase)
         phaseSeconds[phase].push_back(world.lastPhaseSeconds()[phase]);
     if (tick > result->slowestFrameSeconds) result->slowestFrameSeconds = tick;
     result->frames = frame + 1;
-    watch.Observe(std::chrono::duration<double>(after - before).count(), tick);
+    watch.Observe(std::chrono::duration<double>(after - before).count(), tick, switchedOut);
     print();
     if (!failures.Check(&failure)) break;
     if (options.levels && watch.finished() >= *options.levels) break;

@@ -27,7 +27,8 @@ bool RunHeadless(Game& game, const Options& options, RunResult* result, std::str
 // "level 3: 61.25 s, dominoes 40, coins +40, upgrades 1 (-20), wall 0.52 s, slowest frame 3.10 ms,
 // 0 knocked over before the finale"
 std::string FormatLevel(const LevelRecord& level);
-// With --profile: a level's slowest frame, its phases and the parts of them that cost most.
+// With --profile: a level's slowest frame, its phases and the parts of them that cost most,
+// and whether the scheduler switched the game out during it.
 std::string FormatSlowestFrame(const LevelRecord& level);
 
 }  // namespace Quillfen::App

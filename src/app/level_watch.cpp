@@ -19,7 +19,7 @@ using namespace Platform;
 using Core::GameController;
 using LevelModule::LevelSelector;
 
-void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
+void LevelWatch::Observe(double frameSeconds, double tickSeconds, bool switchedOut) {
   const LevelSelector* selector = LevelSelector::instance;
   const GameController* game = GameController::instance;
   const Scene* level =
@@ -41,7 +41,7 @@ void LevelWatch::Observe(double frameSeconds, double tickSeconds) {
   if (scene_ != 0) {
     if (tickSeconds > current_.slowest.seconds)
       current_.slowest = {tickSeconds, world_.time().frameCount - firstFrame_ + 1,
-                          world_.lastPhaseSeconds(), world_.lastFrameParts()};
+                          world_.lastPhaseSeconds(), world_.lastFrameParts(), switchedOut};
     current_.slowestCommitSeconds =
         std::max(current_.slowestCommitSeconds, world_.lastFrameParts().commit);
   }

@@ -19,6 +19,9 @@ struct FrameCost {
   int64_t frame = 0;  // counted from the level's first frame, which is 1
   Platform::World::PhaseSeconds phases{};
   Platform::World::FrameParts parts;
+  // The scheduler took the processor away during it: it lasted a time slice or more longer
+  // than the game made it.
+  bool switchedOut = false;
 };
 
 // One level as it was played: from the frame its scene was in play to the frame the
@@ -47,7 +50,7 @@ class LevelWatch {
   explicit LevelWatch(const Platform::World& world) : world_(world), eyes_(world) {}
 
   // After each frame, with the wall time the frame took, and the game's tick of it.
-  void Observe(double frameSeconds, double tickSeconds);
+  void Observe(double frameSeconds, double tickSeconds, bool switchedOut = false);
   // The run is over: the last completed level's record is final.
   void Close();
 

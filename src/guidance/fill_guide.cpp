@@ -67,12 +67,15 @@ bool FillGuide::FindLevel() {
   areas_.clear();
   arrows_.clear();
   if (!level_) return false;
-  for (StackAreaController* area : world().FindObjectsOfType<StackAreaController>(true))
-    areas_.push_back(area);
-  for (Core::AreaArrowController* arrow :
-       world().FindObjectsOfType<Core::AreaArrowController>(true))
-    if (arrow->gameObject().GetComponentInParent<DominoChainController>(true))
-      arrows_.push_back(arrow);
+  // One walk of the scenes for both: a level's start frame already walks them enough.
+  world().VisitAll(true, [this](const GameObject& object) {
+    for (StackAreaController* area : object.GetComponents<StackAreaController>())
+      areas_.push_back(area);
+    for (Core::AreaArrowController* arrow : object.GetComponents<Core::AreaArrowController>())
+      if (arrow->gameObject().GetComponentInParent<DominoChainController>(true))
+        arrows_.push_back(arrow);
+    return true;
+  });
   return true;
 }
 

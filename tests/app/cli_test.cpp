@@ -166,7 +166,8 @@ TEST_F(CliTest, AProfiledRunNamesEachLevelsSlowestFrameByPhase) {
     phases += std::string(Platform::World::PhaseName(i)) + R"( (\d+\.\d+), )";
   const std::regex line(R"(level (\d) slowest frame (\d+\.\d+) ms \(its frame (\d+)\): )" + phases +
                         R"(of which start callbacks (\d+\.\d+), physics steps (\d+\.\d+), )"
-                        R"(save commit (\d+\.\d+); the level's slowest save commit (\d+\.\d+))");
+                        R"(save commit (\d+\.\d+); the level's slowest save commit (\d+\.\d+))"
+                        R"((; the scheduler switched the game out during it)?)");
   std::vector<int> levels;
   std::istringstream lines(run.output);
   std::string previous;

@@ -92,6 +92,20 @@ TEST_F(SceneTest, SubsystemsRunInTheirDeclaredOrderThenInTheOrderAdded) {
   EXPECT_EQ(journal.lines, expected);
 }
 
+// Get keeps its answers; one that a later subsystem changes must not stay.
+TEST_F(SceneTest, GetFindsTheFirstSubsystemOfATypeAsSubsystemsAreAdded) {
+  struct Other : Subsystem {};
+  EXPECT_EQ(world.Get<Probe>(), nullptr);
+  Probe& game = world.AddSubsystem<Probe>(journal, "game", SubsystemOrder::Game);
+  EXPECT_EQ(world.Get<Probe>(), &game);
+  EXPECT_EQ(world.Get<Other>(), nullptr);
+  Probe& ui = world.AddSubsystem<Probe>(journal, "ui", SubsystemOrder::Ui);
+  Other& other = world.AddSubsystem<Other>();
+  EXPECT_EQ(world.Get<Probe>(), &ui);
+  EXPECT_EQ(world.Get<Other>(), &other);
+  EXPECT_EQ(world.Get<Subsystem>(), &ui);
+}
+
 TEST_F(SceneTest, DestroyWaitsForTheEndOfTheFrame) {
   Recorder& a = Make("A");
   GameObject& child = Make("A1", &a.gameObject()).gameObject();

@@ -258,8 +258,8 @@ void AssetDatabase::LoadComponent(GameObject& go, const json& j, LoadContext& ct
   if (!component) component = &go.AddComponent(*type);
   ctx.Record(*component, at);
   for (auto field = j.begin(); field != j.end(); ++field) {
-    const std::string here = at + "/" + field.key();
     if (field.key() == "type") continue;
+    const std::string here = at + "/" + field.key();
     if (field.key() == "enabled") {
       if (!field.value().is_boolean()) ctx.Fail(here, "expected true or false");
       component->SetEnabled(field.value().get<bool>());
@@ -284,8 +284,9 @@ int Height(const GameObject& go) {
 
 GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& at,
                                        Scene& scene, GameObject* parent, int depth) {
-  const std::string tooDeep = fmt::format("expected objects nested at most {} deep", kMaxDepth);
-  if (depth > kMaxDepth) ctx.Fail(at, tooDeep);
+  // Spelled out only for a fault: a level builds thousands of objects.
+  auto tooDeep = [] { return fmt::format("expected objects nested at most {} deep", kMaxDepth); };
+  if (depth > kMaxDepth) ctx.Fail(at, tooDeep());
   if (!j.is_object()) ctx.Fail(at, "expected an object");
   static const std::set<std::string> kKeys{"name",      "tag",        "layer",    "active",
                                            "transform", "components", "children", "prefab"};
@@ -296,7 +297,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
   if (j.contains("prefab")) {
     if (!j["prefab"].is_string()) ctx.Fail(at + "/prefab", "expected a template path");
     GameObject& original = Template(j["prefab"].get<std::string>(), ctx, at + "/prefab");
-    if (depth + Height(original) > kMaxDepth) ctx.Fail(at + "/prefab", tooDeep);
+    if (depth + Height(original) > kMaxDepth) ctx.Fail(at + "/prefab", tooDeep());
     go = &world_.Clone(original);
     if (parent) {
       go->SetParent(parent, false);
@@ -336,7 +337,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
     const std::string here = at + "/transform";
     if (!t.is_object()) ctx.Fail(here, "expected {\"position\", \"rotation\", \"scale\"}");
     for (auto it = t.begin(); it != t.end(); ++it) {
-      const std::string key = it.key();
+      const std::string& key = it.key();
       if (key == "position") {
         Vec3 p;
         Codec<Vec3>::Load(p, it.value(), ctx, here + "/position");

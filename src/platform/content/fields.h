@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -50,12 +51,15 @@ struct Codec<bool> {
 namespace detail {
 // A number that a float holds: finite and within its range, so that the
 // conversion neither overflows nor turns into infinity.
+inline bool FitsFloat(const json& j) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
 inline float FloatFrom(const json& j, LoadContext& ctx, const std::string& at) {
   if (!j.is_number()) ctx.Fail(at, "expected a number");
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-    ctx.Fail(at, "expected a number from -3.4e38 to 3.4e38");
-  return static_cast<float>(d);
+  if (!FitsFloat(j)) ctx.Fail(at, "expected a number from -3.4e38 to 3.4e38");
+  return static_cast<float>(j.get<double>());
 }
 }  // namespace detail
 
@@ -95,12 +99,24 @@ struct Codec<std::string> {
 };
 
 namespace detail {
-inline std::vector<float> Floats(const json& j, LoadContext& ctx, const std::string& at,
-                                 size_t minCount, size_t maxCount, const char* expected) {
-  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) ctx.Fail(at, expected);
-  std::vector<float> out;
+// Two to four numbers of a vector, a rotation or a colour. A scene holds thousands of them, so
+// nothing is allocated for them and the place of one is spelled out only when it is bad.
+struct FloatList {
+  std::array<float, 4> values{};
+  size_t count = 0;
+  size_t size() const { return count; }
+  float operator[](size_t i) const { return values[i]; }
+};
+inline FloatList Floats(const json& j, LoadContext& ctx, const std::string& at, size_t minCount,
+                        size_t maxCount, const char* expected) {
+  if (!j.is_array() || j.size() < minCount || j.size() > maxCount || j.size() > 4)
+    ctx.Fail(at, expected);
+  FloatList out;
   for (size_t i = 0; i < j.size(); ++i) {
-    out.push_back(FloatFrom(j[i], ctx, at + "/" + std::to_string(i)));
+    const json& number = j[i];
+    out.values[out.count++] = FitsFloat(number)
+                                  ? static_cast<float>(number.get<double>())
+                                  : FloatFrom(number, ctx, at + "/" + std::to_string(i));
   }
   return out;
 }

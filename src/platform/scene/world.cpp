@@ -30,7 +30,12 @@ World::~World() {
   // Later scenes first, so a level goes before the scene that loaded it. Every
   // OnDestroy runs, which is how the game's singletons forget this world.
   while (!scenes_.empty()) UnloadNow(*scenes_.back());
-  while (!subsystems_.empty()) subsystems_.pop_back();
+  // What a subsystem's destructor asks of Get may only name those still here.
+  while (!subsystems_.empty()) {
+    found_.clear();
+    subsystems_.pop_back();
+  }
+  found_.clear();
 }
 
 Log& World::log() const {
@@ -158,6 +163,7 @@ void World::InsertSubsystem(std::unique_ptr<Subsystem> system) {
       subsystems_.begin(), subsystems_.end(), order,
       [](SubsystemOrder o, const std::unique_ptr<Subsystem>& s) { return o < s->order(); });
   subsystems_.insert(after, std::move(system));
+  found_.clear();
 }
 
 void World::RunPendingStarts() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -197,11 +198,19 @@ class World {
     InsertSubsystem(std::move(system));
     return ref;
   }
+  // The first subsystem that is a T. The answer is kept per type until a subsystem is added:
+  // the game asks for its tweens and strings many times a frame, and a failed dynamic_cast
+  // through every subsystem cost more than what it then asked them to do.
   template <class T>
   T* Get() const {
+    const std::type_info* type = &typeid(T);
+    for (const FoundSubsystem& f : found_)
+      if (f.type == type) return static_cast<T*>(f.system);
+    T* found = nullptr;
     for (const auto& s : subsystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    found_.push_back({type, found});
+    return found;
   }
 
   // The objects whose transform, parent or layer was set since the last call,
@@ -338,6 +347,11 @@ class World {
   std::vector<Ref<Component>> resumed_;  // back into the Update calls
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  struct FoundSubsystem {
+    const std::type_info* type;
+    void* system;  // the T* that Get<T> found, or null
+  };
+  mutable std::vector<FoundSubsystem> found_;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> live_;
   PhaseSeconds phaseSeconds_{};
   FrameParts parts_;
