@@ -243,9 +243,9 @@ FrameBuilder::Lineage FrameBuilder::LineageOf(const GameObject& go) {
   for (const GameObject* g = &go; g; g = g->parent()) {
     // One look at each component for both kinds; the first outline of an object is its own.
     const Outline* own = nullptr;
-    for (const auto& c : g->components()) {
-      if (!l.inCanvas && GameObject::As<Canvas>(c.get())) l.inCanvas = true;
-      if (!own) own = GameObject::As<Outline>(c.get());
+    for (Component* c : g->components()) {
+      if (!l.inCanvas && GameObject::As<Canvas>(c)) l.inCanvas = true;
+      if (!own) own = GameObject::As<Outline>(c);
     }
     if (!l.outline && own && own->enabled()) l.outline = own;
     if (IsGuideArrow(*g)) l.guided = true;

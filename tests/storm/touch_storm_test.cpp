@@ -211,8 +211,7 @@ class Invariants {
     Found found;
     world_.VisitAll(true, [&](const GameObject& go) {
       // By the reflected type's name: far cheaper than a dynamic_cast for every component.
-      for (const auto& component : go.components()) {
-        const Component* c = component.get();
+      for (const Component* c : go.components()) {
         const std::string_view type = c->Type().name;
         if (type == DominoController::kTypeName) {
           found.dominoes.push_back(static_cast<const DominoController*>(c));

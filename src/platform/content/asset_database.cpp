@@ -244,7 +244,7 @@ void AssetDatabase::LoadComponent(GameObject& go, const json& j, LoadContext& ct
     ctx.Fail(at, "expected {\"type\": ..., fields}");
   const std::string typeName = j["type"].get<std::string>();
   const TypeInfo* type = types_.Find(typeName);
-  if (!type || !type->isComponent || !type->create)
+  if (!type || !type->isComponent || !type->construct)
     ctx.Fail(at + "/type", "no component type " + typeName);
   // On a template copy the entry overrides the first component of its type not
   // yet overridden; any other entry adds a component.
@@ -255,11 +255,7 @@ void AssetDatabase::LoadComponent(GameObject& go, const json& j, LoadContext& ct
       inherited.erase(it);
       break;
     }
-  if (!component) {
-    std::unique_ptr<Object> made = type->create();
-    component =
-        &go.AddComponent(std::unique_ptr<Component>(static_cast<Component*>(made.release())));
-  }
+  if (!component) component = &go.AddComponent(*type);
   ctx.Record(*component, at);
   for (auto field = j.begin(); field != j.end(); ++field) {
     if (field.key() == "type") continue;
@@ -371,8 +367,7 @@ GameObject& AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const st
   if (j.contains("components")) {
     const json& list = j["components"];
     if (!list.is_array()) ctx.Fail(at + "/components", "expected a list");
-    std::vector<Component*> inherited;
-    for (const auto& c : go->components()) inherited.push_back(c.get());
+    std::vector<Component*> inherited(go->components().begin(), go->components().end());
     for (size_t i = 0; i < list.size(); ++i)
       LoadComponent(*go, list[i], ctx, at + "/components/" + std::to_string(i), inherited);
   }

@@ -323,11 +323,11 @@ struct Codec<Signal<Args...>> {
       ctx.Defer([&v, &ctx, here, target = e["target"].get<std::string>(),
                  type = e["type"].get<std::string>(), method = e["method"].get<std::string>()] {
         GameObject* go = ctx.ResolvePath(target, here + "/target");
-        for (const auto& c : go->components()) {
+        for (Component* c : go->components()) {
           if (c->Type().name != type) continue;
           const MethodInfo* m = c->Type().FindMethod(method);
           if (!m) ctx.Fail(here + "/method", type + " has no method " + method);
-          v.AddWired(c.get(), m);
+          v.AddWired(c, m);
           return;
         }
         ctx.Fail(here + "/type", target + " has no " + type);

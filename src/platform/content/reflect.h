@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "platform/content/type_info.h"
@@ -83,7 +84,15 @@ TypeInfo MakeTypeInfo() {
     info.base = &TypeOf<Base>();
     info.fields = info.base->fields;
   }
-  if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::make_unique<T>(); };
+  if constexpr (!std::is_abstract_v<T>) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      info.size = sizeof(T);
+      info.align = alignof(T);
+      info.construct = [](void* place) -> Object* { return new (place) T(); };
+    } else {
+      info.create = [] { return std::make_unique<T>(); };
+    }
+  }
   Fields<T> fields(info);
   T::Describe(fields);
   return info;
@@ -115,8 +124,13 @@ class DataAsset : public Object {
   const std::string& assetPath() const { return assetPath_; }
   void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
 
+ protected:
+  HandleTable* Table() const override { return table_; }
+  void Registered(HandleTable& table) override { table_ = &table; }
+
  private:
   std::string assetPath_;
+  HandleTable* table_ = nullptr;
 };
 
 }  // namespace Platform

@@ -45,7 +45,11 @@ struct TypeInfo {
   // The world keeps a list of the live components of this type (World::Live): a type declares
   //   static constexpr bool kListedLive = true;
   bool listedLive = false;
+  // A data asset's; a component is made in its world's store, `size` bytes at a place.
   std::function<std::unique_ptr<Object>()> create;
+  size_t size = 0;
+  size_t align = 0;
+  Object* (*construct)(void* place) = nullptr;
   std::vector<FieldInfo> fields;  // base fields first
   std::vector<MethodInfo> methods;
 

@@ -71,6 +71,9 @@ void Physics::Impl::Register(Rigidbody& rigidbody) {
   rigidbody.body_ = &b;
   b.slot = bodies_.size();
   bodies_.push_back(std::move(record));
+  // Room for every record to go: an unload lets go of tens of thousands at once, and a list
+  // outgrown then would have the allocator sweep all the small memory freed before it.
+  if (goneBodies_.capacity() < bodies_.capacity()) goneBodies_.reserve(bodies_.capacity());
   Queue(b);
   // Colliders on its object and below may belong to it now.
   for (Collider* c : rigidbody.gameObject().GetComponentsInChildren<Collider>())
@@ -98,6 +101,8 @@ void Physics::Impl::Register(Collider& collider) {
   Queue(*record);
   record->slot = colliders_.size();
   colliders_.push_back(std::move(record));
+  if (goneColliders_.capacity() < colliders_.capacity())
+    goneColliders_.reserve(colliders_.capacity());
 }
 
 void Physics::Impl::Unregister(Collider& collider) {

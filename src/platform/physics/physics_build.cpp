@@ -28,9 +28,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeSize& size) {
   return std::make_unique<btBoxShape>(size.half);
 }
 
-// The items in bit-reversed order of their index. Bullet's tree of bounds
-// degenerates into a list, and each insertion costs as much as all before it,
-// when objects come in along a line, as the dominoes of a chain do.
 // Drops a record from its list in place of the last one.
 template <class T>
 void Drop(std::vector<std::unique_ptr<T>>& records, T& record) {
@@ -40,18 +37,19 @@ void Drop(std::vector<std::unique_ptr<T>>& records, T& record) {
   records.pop_back();
 }
 
+// The items in bit-reversed order of their index. Bullet's tree of bounds
+// degenerates into a list, and each insertion costs as much as all before it,
+// when objects come in along a line, as the dominoes of a chain do.
 template <class T>
-std::vector<T*> Spread(std::vector<T*> items) {
+void Spread(const std::vector<T*>& items, std::vector<T*>& out) {
   size_t bits = 0;
   while ((size_t{1} << bits) < items.size()) ++bits;
-  std::vector<T*> out;
-  out.reserve(items.size());
+  out.clear();
   for (size_t i = 0; i < (size_t{1} << bits); ++i) {
     size_t reversed = 0;
     for (size_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
     if (reversed < items.size()) out.push_back(items[reversed]);
   }
-  return out;
 }
 
 btVector3 LinearFactor(int constraints) {
@@ -133,17 +131,18 @@ void Physics::Impl::ProcessPending() {
 }
 
 void Physics::Impl::BuildPending() {
-  // Colliders first: they decide which bodies must be rebuilt.
-  const std::vector<PhysicsCollider*> colliders = Spread(std::move(pendingColliders_));
+  // Colliders first: they decide which bodies must be rebuilt. The lists keep their memory:
+  // after an unload, freeing one would have the allocator sweep all that the unload freed.
+  Spread(pendingColliders_, buildingColliders_);
   pendingColliders_.clear();
-  for (PhysicsCollider* c : colliders) {
+  for (PhysicsCollider* c : buildingColliders_) {
     c->queued = false;
     Detach(*c);
     if (c->collider) Attach(*c);
   }
-  const std::vector<PhysicsBody*> bodies = Spread(std::move(pendingBodies_));
+  Spread(pendingBodies_, buildingBodies_);
   pendingBodies_.clear();
-  for (PhysicsBody* b : bodies) {
+  for (PhysicsBody* b : buildingBodies_) {
     b->queued = false;
     if (b->rigidbody) Build(*b);
   }

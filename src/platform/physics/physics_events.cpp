@@ -14,11 +14,10 @@ void Physics::Impl::DeliverTo(EventKind kind, PhysicsCollider& self, PhysicsColl
   if (!self.collider || !other.collider) return;
   GameObject& object = self.collider->gameObject();
   std::vector<Ref<Component>> targets;
-  for (const auto& component : object.components()) targets.emplace_back(component.get());
+  for (Component* component : object.components()) targets.emplace_back(component);
   const Rigidbody* body = self.body ? self.body->rigidbody : nullptr;
   if (body && &body->gameObject() != &object)
-    for (const auto& component : body->gameObject().components())
-      targets.emplace_back(component.get());
+    for (Component* component : body->gameObject().components()) targets.emplace_back(component);
   for (const Ref<Component>& target : targets) {
     // A callback may have ended either side.
     if (!self.collider || !other.collider) return;

@@ -289,6 +289,8 @@ class Physics::Impl {
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> pendingBodies_;
   std::vector<PhysicsCollider*> pendingColliders_;
+  std::vector<PhysicsBody*> buildingBodies_;  // the pending ones, in the order they are built
+  std::vector<PhysicsCollider*> buildingColliders_;
   std::vector<PhysicsBody*> targets_;
   uint64_t lastOrder_ = 0;
   uint64_t serial_ = 0;

@@ -54,10 +54,10 @@ void Physics::Impl::TakeInTransforms() {
 
 void Physics::Impl::TakeIn(GameObject& object) {
   if (!object.activeInHierarchy()) return;  // nothing in it takes part
-  for (const auto& component : object.components()) {
-    if (auto* rb = GameObject::As<Rigidbody>(component.get())) {
+  for (Component* component : object.components()) {
+    if (auto* rb = GameObject::As<Rigidbody>(component)) {
       if (rb->body_) TakeIn(*rb->body_);
-    } else if (auto* collider = GameObject::As<Collider>(component.get())) {
+    } else if (auto* collider = GameObject::As<Collider>(component)) {
       if (collider->record_) TakeIn(*collider->record_);
     }
   }

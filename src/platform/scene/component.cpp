@@ -9,6 +9,8 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 World& Component::world() const { return gameObject_->world(); }
 
+HandleTable* Component::Table() const { return &gameObject_->world().handles(); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 void Component::PauseUpdates(bool paused) { world().PauseUpdates(*this, paused); }

@@ -54,6 +54,9 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnAnimatorIK(int) {}
 
+ protected:
+  HandleTable* Table() const override;
+
  private:
   friend class World;
   friend class GameObject;
@@ -68,7 +71,8 @@ class Component : public Object {
   int liveSlot_ = -1;            // place in the world's list of live components of its type
   bool updatesPaused_ = false;
   bool resumeQueued_ = false;
-  int routines_ = 0;  // its routines that have not ended, so that most have none to stop
+  uint8_t sizeClass_ = 0;  // of its place in the world's ComponentStore
+  int routines_ = 0;       // its routines that have not ended, so that most have none to stop
 };
 
 }  // namespace Platform

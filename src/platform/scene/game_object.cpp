@@ -1,13 +1,20 @@
 #include "platform/scene/game_object.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/scene/world.h"
 
 namespace Platform {
 
 GameObject::GameObject(World& world, const std::string& name)
-    : world_(world), name_(&name), tag_(&world.untagged()) {}
+    : world_(world),
+      name_(&name),
+      tag_(&world.untagged()),
+      children_(StoreAllocator<GameObject*>(world.componentStore_)),
+      components_(StoreAllocator<Component*>(world.componentStore_)) {}
+
+HandleTable* GameObject::Table() const { return &world_.handles(); }
 
 void GameObject::SetName(std::string_view name) {
   if (*name_ == name) return;
@@ -17,7 +24,13 @@ void GameObject::SetName(std::string_view name) {
 
 void GameObject::SetTag(std::string_view tag) { tag_ = &world_.Shared(tag); }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  for (Component* c : components_) {
+    const uint8_t sizeClass = c->sizeClass_;
+    c->~Component();
+    GivePlace(c, sizeClass);
+  }
+}
 
 const TypeInfo& GameObject::Type() const {
   static const TypeInfo info = [] {
@@ -35,8 +48,10 @@ void GameObject::SetActive(bool active) {
 }
 
 int GameObject::siblingIndex() const {
-  const std::vector<GameObject*>& list = parent_ ? parent_->children_ : scene_->roots();
-  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+  auto indexIn = [this](const auto& list) {
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+  };
+  return parent_ ? indexIn(parent_->children_) : indexIn(scene_->roots());
 }
 
 bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
@@ -73,12 +88,36 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   world_.RefreshActivation(*this);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
-  Component& ref = *component;
-  ref.gameObject_ = this;
-  components_.push_back(std::move(component));
-  world_.OnComponentAdded(*this, ref);
-  return ref;
+Component& GameObject::AddComponent(const TypeInfo& type) { return Attach(Place(type)); }
+
+Component& GameObject::Place(const TypeInfo& type) {
+  assert(type.construct && "a component type that cannot be made");
+  uint8_t sizeClass = 0;
+  void* place = TakePlace(type.size, type.align, &sizeClass);
+  Component* component;
+  try {
+    component = static_cast<Component*>(type.construct(place));
+  } catch (...) {
+    GivePlace(place, sizeClass);
+    throw;
+  }
+  component->sizeClass_ = sizeClass;
+  return *component;
+}
+
+Component& GameObject::Attach(Component& component) {
+  component.gameObject_ = this;
+  components_.push_back(&component);
+  world_.OnComponentAdded(*this, component);
+  return component;
+}
+
+void* GameObject::TakePlace(size_t size, size_t align, uint8_t* sizeClass) {
+  return world_.componentStore_.Take(size, align, sizeClass);
+}
+
+void GameObject::GivePlace(void* place, uint8_t sizeClass) {
+  world_.componentStore_.Give(place, sizeClass);
 }
 
 }  // namespace Platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,11 +10,17 @@
 
 #include "platform/content/reflect.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_store.h"
 #include "platform/scene/transform.h"
 
 namespace Platform {
 
 class Scene;
+class GameObject;
+
+// An object's lists, kept in its world's store (ComponentStore).
+using ObjectList = std::vector<GameObject*, StoreAllocator<GameObject*>>;
+using ComponentList = std::vector<Component*, StoreAllocator<Component*>>;
 
 // A node of the scene graph: a name, a tag, a layer, an active flag, a
 // transform, components and children. The world owns it.
@@ -42,7 +50,7 @@ class GameObject final : public Object {
   Scene* scene() const { return scene_; }
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ObjectList& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   GameObject* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   int siblingIndex() const;
@@ -50,18 +58,26 @@ class GameObject final : public Object {
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   bool IsDescendantOf(const GameObject& ancestor) const;
 
+  // Components live in the world's store (ComponentStore) and go with their object.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *component;
-    Attach(std::move(component));
-    return ref;
+    uint8_t sizeClass = 0;
+    void* place = TakePlace(sizeof(T), alignof(T), &sizeClass);
+    T* component;
+    try {
+      component = new (place) T(std::forward<Args>(args)...);
+    } catch (...) {
+      GivePlace(place, sizeClass);
+      throw;
+    }
+    component->sizeClass_ = sizeClass;
+    Attach(*component);
+    return *component;
   }
-  Component& AddComponent(std::unique_ptr<Component> component) {
-    return Attach(std::move(component));
-  }
+  // A component of a reflected type, made with its defaults.
+  Component& AddComponent(const TypeInfo& type);
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   // The component as a T, or null. A type reflected as itself is told by its reflected type
   // (a few pointers): the drawing asks a level's every object for a dozen types each frame,
@@ -76,15 +92,15 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = As<T>(c.get())) return t;
+    for (Component* c : components_)
+      if (auto* t = As<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* t = As<T>(c.get())) out.push_back(t);
+    for (Component* c : components_)
+      if (auto* t = As<T>(c)) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first.
@@ -130,7 +146,12 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  Component& Attach(std::unique_ptr<Component> component);
+  HandleTable* Table() const override;
+  // Made in the world's store, not yet attached.
+  Component& Place(const TypeInfo& type);
+  Component& Attach(Component& component);
+  void* TakePlace(size_t size, size_t align, uint8_t* sizeClass);
+  void GivePlace(void* place, uint8_t sizeClass);
   // Tells the world that its transform, parent or layer was set.
   void NoteChanged();
 
@@ -149,8 +170,8 @@ class GameObject final : public Object {
   uint8_t changeNoted_ = 0;  // bit i: in the world's list of changed objects for reader i
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ObjectList children_;
+  ComponentList components_;  // owned: each in the world's ComponentStore
   Transform transform_{*this};
 };
 

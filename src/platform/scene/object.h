@@ -34,13 +34,20 @@ class Object {
   virtual ~Object() = default;
 
   Handle handle() const { return handle_; }
-  HandleTable* handles() const { return handles_; }
+  // The table its handle is in; null while it is not registered.
+  HandleTable* handles() const { return handle_.generation ? Table() : nullptr; }
   virtual const TypeInfo& Type() const = 0;
+
+ protected:
+  // The table of the world it is registered in. Objects and components find it through their
+  // world rather than each keeping a pointer: a level holds hundreds of thousands of them.
+  virtual HandleTable* Table() const = 0;
+  // A data asset, which has no world to ask, keeps the table it was registered in.
+  virtual void Registered(HandleTable& /*table*/) {}
 
  private:
   friend class World;
   Handle handle_;
-  HandleTable* handles_ = nullptr;
 };
 
 }  // namespace Platform

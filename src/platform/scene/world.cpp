@@ -55,7 +55,7 @@ Services& World::services() const {
 
 void World::Register(Object& object) {
   object.handle_ = handles_->Add(&object);
-  object.handles_ = handles_.get();
+  object.Registered(*handles_);
 }
 
 const std::string& World::Shared(std::string_view text) {
@@ -66,7 +66,7 @@ const std::string& World::Shared(std::string_view text) {
 
 void World::Unregister(Object& object) {
   handles_->Remove(object.handle_);
-  object.handles_ = nullptr;
+  object.handle_ = {};
 }
 
 // ---------------------------------------------------------------- frame
@@ -284,7 +284,7 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
     GameObject* go = self.get();
     if (!go || !go->activeInHierarchy_) continue;
     for (size_t i = 0; i < go->components_.size() && self && go->activeInHierarchy_; ++i) {
-      Component* c = go->components_[i].get();
+      Component* c = go->components_[i];
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -298,16 +298,16 @@ void World::Wake(const std::vector<Ref<GameObject>>& marked) {
 }
 
 void World::Deactivate(GameObject& go) {
-  ++deactivating_;
+  ++deactivations_;
   DeactivateTree(go);
-  --deactivating_;
+  --deactivations_;
 }
 
 void World::DeactivateTree(GameObject& go) {
   Ref<GameObject> self(&go);
   go.activeInHierarchy_ = false;
   for (size_t i = 0; i < go.components_.size(); ++i) {
-    Component* c = go.components_[i].get();
+    Component* c = go.components_[i];
     routines_.StopAll(*c);
     if (c->live_) {
       DisableComponent(*c);
@@ -315,8 +315,16 @@ void World::DeactivateTree(GameObject& go) {
     }
   }
   if (go.children_.empty()) return;
-  for (const Ref<GameObject>& child : Snapshot(go.children_))
-    if (GameObject* g = child.get(); g && g->parent_ == &go) RefreshActivation(*g);
+  // The children as they were, on the world's stack of them: the deactivations below push
+  // theirs above and take them off again.
+  const size_t base = deactivatingChildren_.size();
+  for (const GameObject* child : go.children_) deactivatingChildren_.push_back(child->handle());
+  const size_t end = deactivatingChildren_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* g = static_cast<GameObject*>(handles_->Get(deactivatingChildren_[i]));
+    if (g && g->parent_ == &go) RefreshActivation(*g);
+  }
+  deactivatingChildren_.resize(base);
 }
 
 void World::EnableComponent(Component& c) {
@@ -390,8 +398,13 @@ GameObject& World::NewObject(const std::string& name) {
     index = storeUsed_++;
     if (index / kStoreBlock == store_.size()) {
       store_.push_back(std::make_unique<std::optional<GameObject>[]>(kStoreBlock));
-      // Destroying never allocates (see SlotMap::Insert).
-      freeStore_.reserve(store_.size() * kStoreBlock);
+      // Destroying never allocates (see SlotMap::Insert), nor frees a list it outgrew: the
+      // allocator would sweep all the small memory an unload had freed so far.
+      const size_t places = store_.size() * kStoreBlock;
+      freeStore_.reserve(places);
+      dyingTrees_.reserve(places);
+      destroyWalk_.reserve(places);
+      deactivatingChildren_.reserve(places);
     }
   } else {
     index = freeStore_.back();
@@ -458,23 +471,30 @@ void World::TakeChanged(int reader, std::vector<Ref<GameObject>>& out) {
 void World::AttachToParent(GameObject& go, GameObject* parent, Scene* scene, int index) {
   go.NoteChanged();
   go.parent_ = parent;
-  std::vector<GameObject*>& list = parent ? parent->children_ : scene->roots_;
-  if (index < 0 || index > static_cast<int>(list.size())) {
-    list.push_back(&go);
+  auto insert = [&go, index](auto& list) {
+    if (index < 0 || index > static_cast<int>(list.size())) {
+      list.push_back(&go);
+    } else {
+      list.insert(list.begin() + index, &go);
+    }
+  };
+  if (parent) {
+    insert(parent->children_);
   } else {
-    list.insert(list.begin() + index, &go);
+    insert(scene->roots_);
   }
   SetSceneRecursive(go, parent ? parent->scene_ : scene);
 }
 
 void World::DetachFromParent(GameObject& go) {
-  std::vector<GameObject*>* list = nullptr;
+  auto remove = [&go](auto& list) {
+    list.erase(std::remove(list.begin(), list.end(), &go), list.end());
+  };
   if (go.parent_) {
-    list = &go.parent_->children_;
+    remove(go.parent_->children_);
   } else if (go.scene_) {
-    list = &go.scene_->roots_;
+    remove(go.scene_->roots_);
   }
-  if (list) list->erase(std::remove(list->begin(), list->end(), &go), list->end());
   go.parent_ = nullptr;
 }
 
@@ -494,29 +514,32 @@ void World::Destroy(GameObject& go) {
 void World::DestroyImmediate(GameObject& go) {
   if (go.dying_) return;
   // Outside any deactivation, an inactive object has no live components.
-  const bool deactivating = deactivating_ > 0;
+  const bool deactivating = deactivations_ > 0;
   // In hierarchy order, each object before its descendants; by handle, since a callback may
-  // destroy part of the tree first.
-  std::vector<Handle> tree;
-  auto alive = [this](Handle h) { return static_cast<GameObject*>(handles_->Get(h)); };
-  std::vector<GameObject*> stack{&go};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
+  // destroy part of the tree first. On the world's stack of trees being destroyed, which a
+  // destruction inside this one's callbacks adds to and takes back: an unload frees much
+  // small memory, and a large list freed after it would have the allocator sweep all of it.
+  const size_t base = dyingTrees_.size();
+  destroyWalk_.assign(1, &go);
+  while (!destroyWalk_.empty()) {
+    GameObject* g = destroyWalk_.back();
+    destroyWalk_.pop_back();
     g->dying_ = true;
-    tree.push_back(g->handle());
-    stack.insert(stack.end(), g->children_.rbegin(), g->children_.rend());
+    dyingTrees_.push_back(g->handle());
+    destroyWalk_.insert(destroyWalk_.end(), g->children_.rbegin(), g->children_.rend());
   }
+  const size_t end = dyingTrees_.size();
+  auto alive = [this](size_t k) { return static_cast<GameObject*>(handles_->Get(dyingTrees_[k])); };
   if (go.activeInHierarchy_) Deactivate(go);
   // Inside the tree's own deactivation (an OnDisable that destroys its object)
   // the rest of the tree is still live; it must leave the update lists too.
   if (deactivating)
-    for (const Handle h : tree)
-      if (GameObject* g = alive(h))
+    for (size_t k = base; k < end; ++k)
+      if (GameObject* g = alive(k))
         for (size_t i = 0; i < g->components_.size(); ++i)
           if (g->components_[i]->live_) DisableComponent(*g->components_[i]);
-  for (const Handle h : tree) {
-    GameObject* g = alive(h);
+  for (size_t k = base; k < end; ++k) {
+    GameObject* g = alive(k);
     if (!g) continue;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component& c = *g->components_[i];
@@ -525,16 +548,20 @@ void World::DestroyImmediate(GameObject& go) {
     }
   }
   DetachFromParent(go);
-  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-    GameObject* g = alive(*it);
+  // Each object before its descendants: the long lists of a level (a chain's slots, a parent's
+  // children) sit near the top of its tree, and given back after the tree's many small pieces
+  // they had the allocator sweep all of those.
+  for (size_t k = base; k < end; ++k) {
+    GameObject* g = alive(k);
     if (!g) continue;
-    for (const auto& c : g->components_) Unregister(*c);
+    for (Component* c : g->components_) Unregister(*c);
     Unregister(*g);
     // Its place is taken by the next new object; moving another one in would touch it too.
     const uint32_t index = g->storeIndex_;
     StorePlace(index).reset();
     freeStore_.push_back(index);
   }
+  dyingTrees_.resize(base);
 }
 
 Scene& World::Limbo() {
@@ -552,12 +579,14 @@ GameObject& World::CopyTree(const GameObject& original, Remap& remap, Scene& lim
   copy.transform_.localScale_ = original.transform_.localScale_;
   AttachToParent(copy, nullptr, &limbo);
   remap.Add(&original, &copy);
-  for (const auto& c : original.components_) {
-    std::unique_ptr<Object> made = c->Type().create();
-    auto* component = static_cast<Component*>(made.release());
-    component->enabled_ = c->enabled_;
-    copy.Attach(std::unique_ptr<Component>(component));
-    remap.Add(c.get(), component);
+  // Lists of the size they will have: a level holds tens of thousands of copies.
+  copy.components_.reserve(original.components_.size());
+  copy.children_.reserve(original.children_.size());
+  for (const Component* c : original.components_) {
+    Component& component = copy.Place(c->Type());
+    component.enabled_ = c->enabled_;
+    copy.Attach(component);
+    remap.Add(c, &component);
   }
   for (const GameObject* child : original.children_) {
     GameObject& childCopy = CopyTree(*child, remap, limbo);

@@ -14,6 +14,7 @@
 #include "platform/content/remap.h"
 #include "platform/input/input.h"
 #include "platform/math/quat.h"
+#include "platform/scene/component_store.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene.h"
@@ -310,6 +311,8 @@ class World {
 
   std::unordered_set<std::string> shared_;  // nodes stay put, so objects keep pointers to them
   const std::string* untagged_ = nullptr;   // every new object's tag
+  // Outlives the objects, whose components live in it.
+  ComponentStore componentStore_;
   // Objects live in blocks of places, not an allocation each: a level's unload frees tens of
   // thousands of them at once, and the allocator's work for each was most of its cost.
   static constexpr uint32_t kStoreBlock = 256;
@@ -319,7 +322,12 @@ class World {
   std::vector<std::unique_ptr<std::optional<GameObject>[]>> store_;
   uint32_t storeUsed_ = 0;           // places handed out so far
   std::vector<uint32_t> freeStore_;  // places left by destroyed objects, taken first
-  int deactivating_ = 0;             // deactivations under way
+  int deactivations_ = 0;            // under way
+  // The children of the objects being deactivated, as they were, innermost on top.
+  std::vector<Handle> deactivatingChildren_;
+  // The trees being destroyed, innermost on top, and the walk that lists one.
+  std::vector<Handle> dyingTrees_;
+  std::vector<GameObject*> destroyWalk_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   int lastSceneId_ = 0;
   Scene* limbo_ = nullptr;

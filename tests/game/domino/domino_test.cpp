@@ -295,7 +295,7 @@ TEST_F(DominoTest, AChainDestroyedWhileItFallsLeavesNothingThatStillActs) {
     GameObject* go = pending.back();
     pending.pop_back();
     held.emplace_back(go);
-    for (const auto& c : go->components()) held.emplace_back(c.get());
+    for (Component* c : go->components()) held.emplace_back(c);
     pending.insert(pending.end(), go->children().begin(), go->children().end());
   }
   ASSERT_EQ(GameController::instance->HardCurrency(), 0);
