@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preemptions.h"
 #include "core/player_stack_object.h"
 #include "domino/domino_asset.h"
 #include "domino/domino_chain_controller.h"
@@ -61,6 +62,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace Platform;
+using Quillfen::App::Preemptions;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStep = 0.6f;     // the chord between neighbours in the game's chains
@@ -70,13 +72,6 @@ constexpr int kSettleFrames = 150;
 constexpr int kReactionFrames = 600;  // at most; short chains end sooner
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Involuntary context switches of this thread so far.
-long Preemptions() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_nivcsw;
-}
 
 double PeakRssMb() {
   rusage usage{};

@@ -1,7 +1,6 @@
 #include "app/headless_runner.h"
 
 #include <fmt/format.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/preemptions.h"
 #include "app/scene_failures.h"
 #include "app/touch_feed.h"
 #include "app/world_dump.h"
@@ -22,18 +22,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 60;
 // A level that takes longer than this is taken as one the player cannot finish.
 constexpr double kLevelSeconds = 600;
-
-// Involuntary context switches of this thread so far. On a loaded machine a tick in which the
-// scheduler ran something else lasts its time slice longer (4 ms and more) than the game made it.
-long Preemptions() {
-#ifdef RUSAGE_THREAD
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_nivcsw;
-#else
-  return 0;
-#endif
-}
 
 // A phase's p50 and p99 over the run, in ms, a line each.
 void PrintProfile(std::array<std::vector<double>, World::kPhaseCount>& seconds) {

@@ -470,19 +470,17 @@ void Renderer::ApplyShadows(size_t cover) {
   const View& view = frame_.view;
   float left = static_cast<float>(view.width), bottom = static_cast<float>(view.height);
   float right = 0, top = 0;
+  const Mat4& m = view.viewProjection;
   for (const QuadVertex& v : frame_.shadows.vertices()) {
-    const Mat4& m = view.viewProjection;
-    const float x = v.position[0], y = v.position[1], z = v.position[2];
-    const float w = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
-    if (w <= 1e-4f) {
+    const Vec3 p{v.position[0], v.position[1], v.position[2]};
+    if (m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3) <= 1e-4f) {
       left = bottom = 0;
       right = static_cast<float>(view.width), top = static_cast<float>(view.height);
       break;
     }
-    const float px = ((m(0, 0) * x + m(0, 1) * y + m(0, 2) * z + m(0, 3)) / w + 1) * 0.5f *
-                     static_cast<float>(view.width);
-    const float py = ((m(1, 0) * x + m(1, 1) * y + m(1, 2) * z + m(1, 3)) / w + 1) * 0.5f *
-                     static_cast<float>(view.height);
+    const Vec3 ndc = m * p;
+    const float px = (ndc.x + 1) * 0.5f * static_cast<float>(view.width);
+    const float py = (ndc.y + 1) * 0.5f * static_cast<float>(view.height);
     left = std::min(left, px), right = std::max(right, px);
     bottom = std::min(bottom, py), top = std::max(top, py);
   }

@@ -92,17 +92,8 @@ Component& GameObject::AddComponent(const TypeInfo& type) { return Attach(Place(
 
 Component& GameObject::Place(const TypeInfo& type) {
   assert(type.construct && "a component type that cannot be made");
-  uint8_t sizeClass = 0;
-  void* place = TakePlace(type.size, type.align, &sizeClass);
-  Component* component;
-  try {
-    component = static_cast<Component*>(type.construct(place));
-  } catch (...) {
-    GivePlace(place, sizeClass);
-    throw;
-  }
-  component->sizeClass_ = sizeClass;
-  return *component;
+  return Make(type.size, type.align,
+              [&type](void* place) { return static_cast<Component*>(type.construct(place)); });
 }
 
 Component& GameObject::Attach(Component& component) {

@@ -61,18 +61,10 @@ class GameObject final : public Object {
   // Components live in the world's store (ComponentStore) and go with their object.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    uint8_t sizeClass = 0;
-    void* place = TakePlace(sizeof(T), alignof(T), &sizeClass);
-    T* component;
-    try {
-      component = new (place) T(std::forward<Args>(args)...);
-    } catch (...) {
-      GivePlace(place, sizeClass);
-      throw;
-    }
-    component->sizeClass_ = sizeClass;
-    Attach(*component);
-    return *component;
+    Component& made = Make(sizeof(T), alignof(T), [&](void* place) -> Component* {
+      return new (place) T(std::forward<Args>(args)...);
+    });
+    return static_cast<T&>(Attach(made));
   }
   // A component of a reflected type, made with its defaults.
   Component& AddComponent(const TypeInfo& type);
@@ -147,7 +139,23 @@ class GameObject final : public Object {
   friend class World;
   friend class Transform;
   HandleTable* Table() const override;
-  // Made in the world's store, not yet attached.
+  // Made in the world's store by `construct` (which makes it at the place it is given), not
+  // yet attached; the place goes back if the constructor throws.
+  template <class Construct>
+  Component& Make(size_t size, size_t align, Construct construct) {
+    uint8_t sizeClass = 0;
+    void* place = TakePlace(size, align, &sizeClass);
+    Component* component;
+    try {
+      component = construct(place);
+    } catch (...) {
+      GivePlace(place, sizeClass);
+      throw;
+    }
+    component->sizeClass_ = sizeClass;
+    return *component;
+  }
+  // A component of a reflected type, made with its defaults, not yet attached.
   Component& Place(const TypeInfo& type);
   Component& Attach(Component& component);
   void* TakePlace(size_t size, size_t align, uint8_t* sizeClass);

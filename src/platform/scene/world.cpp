@@ -59,9 +59,8 @@ void World::Register(Object& object) {
 }
 
 const std::string& World::Shared(std::string_view text) {
-  std::string key(text);
-  const auto found = shared_.find(key);
-  return found != shared_.end() ? *found : *shared_.insert(std::move(key)).first;
+  const auto found = shared_.find(text);
+  return found != shared_.end() ? *found : *shared_.emplace(text).first;
 }
 
 void World::Unregister(Object& object) {

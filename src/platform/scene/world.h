@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -309,8 +310,14 @@ class World {
   double fixedAccumulator_ = 0;
   bool playing_ = true;
 
-  std::unordered_set<std::string> shared_;  // nodes stay put, so objects keep pointers to them
-  const std::string* untagged_ = nullptr;   // every new object's tag
+  // Looked up by a view of the text, so that finding a name copies nothing.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  // Nodes stay put, so objects keep pointers to them.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> shared_;
+  const std::string* untagged_ = nullptr;  // every new object's tag
   // Outlives the objects, whose components live in it.
   ComponentStore componentStore_;
   // Objects live in blocks of places, not an allocation each: a level's unload frees tens of
