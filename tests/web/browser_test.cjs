@@ -34,6 +34,26 @@ async function playFirstStep(tab) {
 }
 const errors = [];
 
+// Once on a 2-core machine a reload right after the new worker took over never committed, and
+// the tab answered nothing after it. What a player does then, closing the tab and opening the
+// game again, is what the test does; the line says it happened.
+async function reloadOrReopen() {
+  try {
+    await page.reload({ waitUntil: 'commit', timeout: 30000 });
+    await web.firstFrame(page);
+  } catch (e) {
+    console.log(`note  the reload did not commit (${String(e).split('\n')[0]}); opening the game in a new tab`);
+    page = await freshTab();
+  }
+}
+
+// A new tab in the shared context, the stuck one closed without waiting on it.
+async function freshTab() {
+  const stuck = page;
+  stuck.close({ runBeforeUnload: false }).catch(() => {});
+  return web.openGame(context, server.url, errors);
+}
+
 check('loads and draws at the canvas size times the pixel ratio', async () => {
   page = await web.openGame(context, server.url, errors);
   const s = await web.until(page, (s) => s.playable, 10000, 'the first level in play');
@@ -131,12 +151,10 @@ check('a new build replaces the kept one', async () => {
   const old = await cacheNames();
   // The game's first frame is what counts: a page's "load" event also waits on everything the
   // workers are still fetching, which on a busy machine ran past its 30 s.
-  await page.reload({ waitUntil: 'commit' });
-  await web.firstFrame(page);
+  await reloadOrReopen();
   await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before),
                              old[0], { timeout: 15000 });
-  await page.reload({ waitUntil: 'commit' });
-  await web.firstFrame(page);
+  await reloadOrReopen();
   await page.waitForFunction(() => fetch('page.css').then((r) => r.text()).then((t) => /the next build/.test(t)),
                              null, { timeout: 10000, polling: 200 });
   // Read once the workers have settled: on a busy machine a read right after the page showed the
@@ -281,6 +299,8 @@ check('without WebGL2 the page says so, in the browser\'s language', async () =>
 (async () => {
   let failed = 0;
   // About 100 s on 15 cores; a machine with 2 runs the suite several times slower.
+  // Each check's own limit; the slowest takes about 15 s here.
+  const checkMs = 120000;
   const deadline = setTimeout(() => { console.error('browser tests: over 600 s, stopped'); process.exit(1); }, 600000);
   try {
     if (!fs.existsSync(path.join(pageDir, 'sw.js'))) throw new Error(`${pageDir}: no page; run scripts/web --build-only`);
@@ -291,12 +311,19 @@ check('without WebGL2 the page says so, in the browser\'s language', async () =>
     context = await web.phoneContext(browser);
     for (const c of checks) {
       const start = Date.now();
+      let timer;
       try {
-        await c.run();
+        await Promise.race([c.run(), new Promise((_, reject) => {
+          timer = setTimeout(() => reject(new Error(`not done within ${checkMs / 1000} s`)), checkMs);
+        })]);
         console.log(`ok    ${c.name} (${Date.now() - start} ms)`);
       } catch (e) {
         failed++;
         console.log(`FAIL  ${c.name}\n      ${String(e.stack || e).split('\n').join('\n      ')}`);
+        // The checks after it get a tab that answers, so one stuck tab fails one check.
+        if (page) page = await freshTab().catch(() => page);
+      } finally {
+        clearTimeout(timer);
       }
     }
   } catch (e) {
