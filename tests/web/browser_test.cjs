@@ -152,7 +152,11 @@ check('a new build replaces the kept one', async () => {
   // The game's first frame is what counts: a page's "load" event also waits on everything the
   // workers are still fetching, which on a busy machine ran past its 30 s.
   await reloadOrReopen();
-  await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before),
+  // The next reload waits for the new worker to have finished taking over, not only for the old
+  // cache to be gone: a navigation that starts while the worker is still activating is held.
+  await page.waitForFunction((before) => caches.keys().then((k) => k.length === 1 && k[0] !== before)
+                               .then((one) => one && navigator.serviceWorker.getRegistration())
+                               .then((r) => !!r && !r.installing && !r.waiting && r.active.state === 'activated'),
                              old[0], { timeout: 15000 });
   await reloadOrReopen();
   await page.waitForFunction(() => fetch('page.css').then((r) => r.text()).then((t) => /the next build/.test(t)),
