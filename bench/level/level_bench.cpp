@@ -9,6 +9,10 @@
 // A frame in which the scheduler took the processor away (an involuntary context switch of
 // this thread) is left out of the idle and reaction spreads and counted instead: on a loaded
 // machine such a frame lasts the scheduler's tick, 4 or 8 ms, whatever the game did in it.
+// Shorter stalls of the machine's own (an interrupt, the host taking the virtual processor) are
+// not counted anywhere; with --repeat K each case runs in K processes of its own, and a frame's
+// time is its lowest in the K runs of the same frames: what the level made it. The other figures
+// are then the median of the K runs.
 //
 //   level_bench                         every layout and count, a table
 //   level_bench --layout row --count N  one case, one line
@@ -21,6 +25,7 @@
 //                                       dominoes around it instead of the first level
 //   ... --draw F --shot FILE            and the last drawn frame as a PNG, to compare
 //                                       pictures of one view between builds
+//   level_bench --repeat K ...          each case K times over, as above
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -117,14 +122,33 @@ std::vector<Vec3> Places(const std::string& layout, int count) {
   return out;
 }
 
+// A frame the scheduler took the processor away in: no time of the game's.
+constexpr double kPreempted = -1;
+
 struct Result {
   double build = 0, fill = 0, firstFrame = 0, unload = 0, afterUnload = 0, teardown = 0;
-  Spread idle, reaction, drawCpu, drawWait;
-  int fell = 0;
-  int reactionFrames = 0;
-  int idlePreempted = 0, reactionPreempted = 0;
+  double fell = 0;
   double bootRss = 0, peakRss = 0;
+  // Each measured frame's ms in order, kPreempted where switched out.
+  std::vector<double> idle, reaction;
+  Spread drawCpu, drawWait;
 };
+
+// The single figures of a run, in the order a run hands them to the process that repeats it.
+constexpr double Result::*kFigures[] = {&Result::build,  &Result::fill,        &Result::firstFrame,
+                                        &Result::unload, &Result::afterUnload, &Result::teardown,
+                                        &Result::fell,   &Result::bootRss,     &Result::peakRss};
+
+int PreemptedFrames(const std::vector<double>& frames) {
+  return static_cast<int>(std::count(frames.begin(), frames.end(), kPreempted));
+}
+
+Spread FrameSpread(const std::vector<double>& frames) {
+  std::vector<double> kept;
+  for (double ms : frames)
+    if (ms != kPreempted) kept.push_back(ms);
+  return Percentiles(std::move(kept));
+}
 
 // Idle frames of the standing level drawn in a window as the game draws them.
 bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Result& r) {
@@ -248,23 +272,17 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
   game->Tick(kFrame);
   r.firstFrame = Ms(Clock::now() - filled);
 
-  // One frame's time into `into`, unless the thread was switched out during it.
-  auto timed = [&](auto&& run, std::vector<double>& into, int& preempted) {
+  // One frame's time into `into`, or kPreempted if the thread was switched out during it.
+  auto timed = [&](auto&& run, std::vector<double>& into) {
     const long before = Preemptions();
     const Clock::time_point t0 = Clock::now();
     run();
     const double ms = Ms(Clock::now() - t0);
-    if (Preemptions() != before) {
-      ++preempted;
-    } else {
-      into.push_back(ms);
-    }
+    into.push_back(Preemptions() != before ? kPreempted : ms);
   };
   auto tick = [&] { game->Tick(kFrame); };
   for (int i = 0; i < kSettleFrames; ++i) tick();
-  std::vector<double> idle;
-  for (int i = 0; i < kIdleFrames; ++i) timed(tick, idle, r.idlePreempted);
-  r.idle = Percentiles(idle);
+  for (int i = 0; i < kIdleFrames; ++i) timed(tick, r.idle);
   if (inView) {
     // A spiral starts 3 from its middle, out of every domino's reach; the camera follows
     // the player there over the settling frames.
@@ -275,17 +293,13 @@ Result RunCase(const std::string& layout, int count, int drawFrames, bool inView
   if (drawFrames > 0 && !DrawFrames(*game, drawFrames, shot, r)) std::exit(1);
 
   DominoController* trigger = chain.dominos.back().get();
-  std::vector<double> reaction;
   timed(
       [&] {
         trigger->DropDomino(Vec3::Zero(), 0.7f);
         tick();
       },
-      reaction, r.reactionPreempted);
-  r.reactionFrames = 1;
-  for (; r.reactionFrames < kReactionFrames && chain.anyDroppingDomino(); ++r.reactionFrames)
-    timed(tick, reaction, r.reactionPreempted);
-  r.reaction = Percentiles(reaction);
+      r.reaction);
+  while (r.reaction.size() < kReactionFrames && chain.anyDroppingDomino()) timed(tick, r.reaction);
   r.fell = chain.settedAndDroppedDominoCount;
 
   const Clock::time_point unloadStart = Clock::now();
@@ -312,38 +326,126 @@ void PrintHeader() {
 }
 
 void PrintLine(const std::string& layout, int count, const Result& r) {
+  const Spread idle = FrameSpread(r.idle), reaction = FrameSpread(r.reaction);
   std::printf(
-      "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6d | %9.1f %8.2f "
+      "%-6s %7d | %9.1f %9.1f %8.2f | %6.3f %6.3f %8.3f | %6.3f %6.3f %8.3f %6.0f | %9.1f %8.2f "
       "%9.1f | %8.1f %8.1f | %d/%d\n",
-      layout.c_str(), count, r.build, r.fill, r.firstFrame, r.idle.median, r.idle.p99, r.idle.max,
-      r.reaction.median, r.reaction.p99, r.reaction.max, r.fell, r.unload, r.afterUnload,
-      r.teardown, r.peakRss, r.bootRss, r.idlePreempted, r.reactionPreempted);
+      layout.c_str(), count, r.build, r.fill, r.firstFrame, idle.median, idle.p99, idle.max,
+      reaction.median, reaction.p99, reaction.max, r.fell, r.unload, r.afterUnload, r.teardown,
+      r.peakRss, r.bootRss, PreemptedFrames(r.idle), PreemptedFrames(r.reaction));
   std::fflush(stdout);
 }
 
-int RunAll(const char* self, const std::vector<int>& counts) {
-  PrintHeader();
+// What a run hands to the process repeating it, on one line: its figures, then its idle and
+// its reaction frames, each list led by its length.
+void EmitRun(const Result& r) {
+  for (auto figure : kFigures) std::printf("%.17g ", r.*figure);
+  for (const std::vector<double>* frames : {&r.idle, &r.reaction}) {
+    std::printf("%zu", frames->size());
+    for (double ms : *frames) std::printf(" %.17g", ms);
+    std::printf(" ");
+  }
+  std::printf("\n");
   std::fflush(stdout);
-  for (const char* layout : {"row", "spiral"}) {
-    for (int count : counts) {
-      const std::string n = std::to_string(count);
-      std::vector<char*> argv = {const_cast<char*>(self),
-                                 const_cast<char*>("--layout"),
-                                 const_cast<char*>(layout),
-                                 const_cast<char*>("--count"),
-                                 const_cast<char*>(n.c_str()),
-                                 const_cast<char*>("--no-header"),
-                                 nullptr};
-      pid_t pid = 0;
-      if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("level_bench: posix_spawn");
-        return 1;
+}
+
+bool ParseRun(const std::string& line, Result& r) {
+  const char* at = line.c_str();
+  char* end = nullptr;
+  auto next = [&](double& into) {
+    into = std::strtod(at, &end);
+    if (end == at) return false;
+    at = end;
+    return true;
+  };
+  for (auto figure : kFigures)
+    if (!next(r.*figure)) return false;
+  for (std::vector<double>* frames : {&r.idle, &r.reaction}) {
+    double size = 0;
+    if (!next(size)) return false;
+    frames->resize(static_cast<size_t>(size));
+    for (double& ms : *frames)
+      if (!next(ms)) return false;
+  }
+  return true;
+}
+
+// K runs of the same case as one: each frame at its lowest of the runs (a frame switched out in
+// every run stays so), each figure the runs' median.
+Result Combine(const std::vector<Result>& runs) {
+  Result out;
+  for (auto figure : kFigures) {
+    std::vector<double> values;
+    for (const Result& r : runs) values.push_back(r.*figure);
+    out.*figure = Percentiles(values).median;
+  }
+  for (auto frames : {&Result::idle, &Result::reaction}) {
+    size_t shortest = (runs.front().*frames).size();
+    for (const Result& r : runs) shortest = std::min(shortest, (r.*frames).size());
+    for (size_t i = 0; i < shortest; ++i) {
+      double lowest = kPreempted;
+      for (const Result& r : runs) {
+        const double ms = (r.*frames)[i];
+        if (ms != kPreempted && (lowest == kPreempted || ms < lowest)) lowest = ms;
       }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+      (out.*frames).push_back(lowest);
     }
   }
+  return out;
+}
+
+// Runs `argv` (a case of this program with --emit) and reads the run it hands back.
+bool SpawnRun(const char* self, std::vector<std::string> args, Result& r) {
+  args.insert(args.begin(), self);
+  args.push_back("--emit");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    std::perror("level_bench: pipe");
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  std::string text;
+  char chunk[65536];
+  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+  close(pipeEnds[0]);
+  if (spawned != 0) {
+    std::fprintf(stderr, "level_bench: posix_spawn: %s\n", std::strerror(spawned));
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (!ParseRun(text, r)) {
+    std::fprintf(stderr, "level_bench: a run handed back no figures\n");
+    return false;
+  }
+  return true;
+}
+
+// One case K times over, each run in a process of its own, as one line.
+bool RunRepeated(const char* self, const std::string& layout, int count, int repeat) {
+  std::vector<Result> runs(static_cast<size_t>(repeat));
+  for (Result& r : runs)
+    if (!SpawnRun(self, {"--layout", layout, "--count", std::to_string(count)}, r)) return false;
+  PrintLine(layout, count, Combine(runs));
+  return true;
+}
+
+int RunAll(const char* self, const std::vector<int>& counts, int repeat) {
+  PrintHeader();
+  for (const char* layout : {"row", "spiral"})
+    for (int count : counts)
+      if (!RunRepeated(self, layout, count, repeat)) return 1;
   return 0;
 }
 
@@ -367,7 +469,8 @@ int main(int argc, char** argv) {
   int draw = 0;
   bool inView = false;
   std::string shot;
-  bool header = true;
+  int repeat = 1;
+  bool emit = false;
   std::vector<int> counts = {100, 1000, 10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -383,21 +486,35 @@ int main(int argc, char** argv) {
       inView = true;
     } else if (arg == "--shot" && i + 1 < argc) {
       shot = argv[++i];
-    } else if (arg == "--no-header") {
-      header = false;
+    } else if (arg == "--repeat" && i + 1 < argc) {
+      repeat = std::atoi(argv[++i]);
+    } else if (arg == "--emit") {
+      emit = true;
     } else {
       std::fprintf(stderr,
-                   "usage: level_bench [--counts N,N...] | --layout row|spiral --count N "
-                   "[--draw FRAMES [--in-view] [--shot FILE]]\n");
+                   "usage: level_bench [--repeat K] [--counts N,N...] | [--repeat K] --layout "
+                   "row|spiral --count N | --layout row|spiral --count N --draw FRAMES "
+                   "[--in-view] [--shot FILE]\n");
       return 2;
     }
   }
-  if (layout.empty()) return RunAll("/proc/self/exe", counts);
+  if (repeat < 1 || (repeat > 1 && draw > 0)) {
+    std::fprintf(stderr,
+                 "level_bench: --repeat takes a count of at least 1, and not with --draw\n");
+    return 2;
+  }
+  const char* self = "/proc/self/exe";
+  if (layout.empty()) return RunAll(self, counts, repeat);
   if ((layout != "row" && layout != "spiral") || count < 2) {
     std::fprintf(stderr, "level_bench: --layout row|spiral and --count of at least 2\n");
     return 2;
   }
-  if (header) PrintHeader();
+  if (emit) {
+    EmitRun(RunCase(layout, count, 0, false, ""));
+    return 0;
+  }
+  PrintHeader();
+  if (repeat > 1) return RunRepeated(self, layout, count, repeat) ? 0 : 1;
   const Result r = RunCase(layout, count, draw, inView, shot);
   PrintLine(layout, count, r);
   if (draw > 0)
