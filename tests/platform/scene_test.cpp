@@ -255,6 +255,54 @@ TEST_F(SceneTest, APausedUpdateResumesInItsPlaceFromTheNextFramePhase) {
   EXPECT_THAT(journal.Only({"Update"}), ElementsAre("Update B 4", "Update C 4", "Update A 4"));
 }
 
+// Only an Update, paused from its OnEnable until the test resumes it, as a trigger waits for
+// the player; `nested` is enabled from inside its OnEnable and so stands behind it.
+class Waiter : public Reflect<Waiter> {
+ public:
+  static constexpr const char* kTypeName = "SceneTestWaiter";
+  static void Describe(Fields<Waiter>&) {}
+  void OnEnable() override {
+    if (nested) nested->SetEnabled(true);
+    PauseUpdates(true);
+  }
+  void Update() override {
+    world().Get<Journal>()->lines.push_back("Update " + gameObject().name() + " " +
+                                            std::to_string(world().time().frameCount));
+  }
+  Component* nested = nullptr;
+};
+
+// A part that pauses itself as it is enabled is not walked past by the frames it waits
+// through, and resumed it is updated in its place from the same frame's Update phase, as any
+// paused part: whether it was the last enabled or another one was enabled behind it.
+TEST_F(SceneTest, APartPausedAsItIsEnabledIsUpdatedInItsPlaceOnceResumed) {
+  Make("A");
+  Waiter& plain = world.CreateObject("W").AddComponent<Waiter>();
+  Recorder& behind = Make("B");
+  behind.SetEnabled(false);
+  Waiter& front = world.CreateObject("V").AddComponent<Waiter>();
+  front.SetEnabled(false);
+  front.nested = &behind;
+  front.SetEnabled(true);
+  Make("C");
+  Frame();
+  Frame();
+  EXPECT_THAT(journal.Only({"Update"}), ElementsAre("Update A 1", "Update B 1", "Update C 1",
+                                                    "Update A 2", "Update B 2", "Update C 2"));
+  EXPECT_FALSE(plain.started());
+  journal.hook = [&](Recorder& r, std::string_view callback) {
+    if (r.gameObject().name() == "C" && callback == "FixedUpdate") {
+      plain.PauseUpdates(false);
+      front.PauseUpdates(false);
+    }
+  };
+  journal.lines.clear();
+  Frame();
+  EXPECT_THAT(journal.Only({"Update"}),
+              ElementsAre("Update A 3", "Update W 3", "Update V 3", "Update B 3", "Update C 3"));
+  EXPECT_TRUE(plain.started());
+}
+
 TEST_F(SceneTest, AnInactiveObjectWakesOnlyWhenActivated) {
   GameObject& parent = world.CreateObject("P");
   parent.SetActive(false);

@@ -209,6 +209,8 @@ void World::PauseUpdates(Component& c, bool paused) {
   if (!c.live_ || c.resumeQueued_ || !(c.Type().callbacks & kCallsUpdate)) return;
   c.resumeQueued_ = true;
   resumed_.emplace_back(&c);
+  // Taken out of the start batch while paused; one still in it is passed over once started.
+  if (!c.started_) pendingStarts_.push_back(&c);
 }
 
 // Back where they were: the list stays in the order its components joined it.
@@ -352,7 +354,20 @@ void World::EnableComponent(Component& c) {
     c.liveSlot_ = static_cast<int>(live.size());
     live.push_back(&c);
   }
+  const int update = c.slots_[0];
+  const size_t starts = pendingStarts_.size();
   c.OnEnable();
+  // One that pauses its own updates as it is enabled (a trigger waiting for the player) leaves
+  // no gap in the update list and, if all it waits for is its updates, no place in the start
+  // batch: thousands of them would be walked past in the next frame. Only its own places,
+  // taken while last: they came after any list being walked. Resumed, it waits for a batch.
+  if (!c.updatesPaused_) return;
+  if (update >= 0 && static_cast<size_t>(update) + 1 == lists_[0].size() &&
+      !lists_[0].back().component)
+    lists_[0].pop_back();
+  if (!(calls & (kCallsStart | kCallsFixedUpdate | kCallsLateUpdate)) && starts > 0 &&
+      starts == pendingStarts_.size() && pendingStarts_.back().get() == &c)
+    pendingStarts_.pop_back();
 }
 
 void World::DisableComponent(Component& c) {
