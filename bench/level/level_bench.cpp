@@ -21,6 +21,8 @@
 //                                       dominoes around it instead of the first level
 //   ... --draw F --shot FILE            and the last drawn frame as a PNG, to compare
 //                                       pictures of one view between builds
+// A drawn case also gives the CPU time of each of the renderer's passes, p50/p99: what a
+// change to one of them buys.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -120,6 +123,7 @@ std::vector<Vec3> Places(const std::string& layout, int count) {
 struct Result {
   double build = 0, fill = 0, firstFrame = 0, unload = 0, afterUnload = 0, teardown = 0;
   Spread idle, reaction, drawCpu, drawWait;
+  std::array<Spread, Quillfen::Gfx::Renderer::kPassCount> drawPasses;
   int fell = 0;
   int reactionFrames = 0;
   int idlePreempted = 0, reactionPreempted = 0;
@@ -143,6 +147,7 @@ bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Resul
     return false;
   }
   std::vector<double> cpu, wait;
+  std::array<std::vector<double>, Quillfen::Gfx::Renderer::kPassCount> passes;
   for (int i = 0; i < frames; ++i) {
     const Clock::time_point start = Clock::now();
     int width = 0, height = 0;
@@ -155,11 +160,14 @@ bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Resul
     glFinish();
     cpu.push_back(Ms(issued - start));
     wait.push_back(Ms(Clock::now() - issued));
+    for (size_t p = 0; p < passes.size(); ++p)
+      passes[p].push_back(renderer->lastPassSeconds()[p] * 1000);
     renderer->Present(0);
     window->Swap();
   }
   r.drawCpu = Percentiles(cpu);
   r.drawWait = Percentiles(wait);
+  for (size_t p = 0; p < passes.size(); ++p) r.drawPasses[p] = Percentiles(passes[p]);
   if (!shot.empty()) {
     int width = 0, height = 0;
     window->DrawableSize(&width, &height);
@@ -406,5 +414,12 @@ int main(int argc, char** argv) {
         "%.2f p99 %.2f\n",
         draw, r.drawCpu.median, r.drawCpu.p95, r.drawCpu.p99, r.drawCpu.max, r.drawWait.median,
         r.drawWait.p95, r.drawWait.p99);
+  if (draw > 0) {
+    std::printf("cpu ms by pass p50/p99:");
+    for (size_t p = 0; p < r.drawPasses.size(); ++p)
+      std::printf(" %s %.2f/%.2f", Quillfen::Gfx::Renderer::PassName(p), r.drawPasses[p].median,
+                  r.drawPasses[p].p99);
+    std::printf("\n");
+  }
   return 0;
 }
