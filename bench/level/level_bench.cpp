@@ -26,6 +26,8 @@
 //   ... --draw F --shot FILE            and the last drawn frame as a PNG, to compare
 //                                       pictures of one view between builds
 //   level_bench --repeat K ...          each case K times over, as above
+// A drawn case also gives the CPU time of each of the renderer's passes, p50/p99: what a
+// change to one of them buys.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -33,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -132,6 +135,7 @@ struct Result {
   // Each measured frame's ms in order, kPreempted where switched out.
   std::vector<double> idle, reaction;
   Spread drawCpu, drawWait;
+  std::array<Spread, Quillfen::Gfx::Renderer::kPassCount> drawPasses;
 };
 
 // The single figures of a run, in the order a run hands them to the process that repeats it.
@@ -167,6 +171,7 @@ bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Resul
     return false;
   }
   std::vector<double> cpu, wait;
+  std::array<std::vector<double>, Quillfen::Gfx::Renderer::kPassCount> passes;
   for (int i = 0; i < frames; ++i) {
     const Clock::time_point start = Clock::now();
     int width = 0, height = 0;
@@ -179,11 +184,14 @@ bool DrawFrames(Quillfen::Game& game, int frames, const std::string& shot, Resul
     glFinish();
     cpu.push_back(Ms(issued - start));
     wait.push_back(Ms(Clock::now() - issued));
+    for (size_t p = 0; p < passes.size(); ++p)
+      passes[p].push_back(renderer->lastPassSeconds()[p] * 1000);
     renderer->Present(0);
     window->Swap();
   }
   r.drawCpu = Percentiles(cpu);
   r.drawWait = Percentiles(wait);
+  for (size_t p = 0; p < passes.size(); ++p) r.drawPasses[p] = Percentiles(passes[p]);
   if (!shot.empty()) {
     int width = 0, height = 0;
     window->DrawableSize(&width, &height);
@@ -523,5 +531,12 @@ int main(int argc, char** argv) {
         "%.2f p99 %.2f\n",
         draw, r.drawCpu.median, r.drawCpu.p95, r.drawCpu.p99, r.drawCpu.max, r.drawWait.median,
         r.drawWait.p95, r.drawWait.p99);
+  if (draw > 0) {
+    std::printf("cpu ms by pass p50/p99:");
+    for (size_t p = 0; p < r.drawPasses.size(); ++p)
+      std::printf(" %s %.2f/%.2f", Quillfen::Gfx::Renderer::PassName(p), r.drawPasses[p].median,
+                  r.drawPasses[p].p99);
+    std::printf("\n");
+  }
   return 0;
 }

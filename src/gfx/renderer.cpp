@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -53,6 +55,12 @@ void PointInstances(size_t first, size_t normal, size_t color, size_t extra) {
   glVertexAttribPointer(kInstanceFirst + 7, 4, GL_FLOAT, GL_FALSE, stride, at(color));
   glVertexAttribPointer(kInstanceFirst + 8, 4, GL_FLOAT, GL_FALSE, stride, at(extra));
 }
+
+// The passes of a Render in their order, as lastPassSeconds gives them.
+enum Pass : size_t { kBuild, kUpload, kMeshes, kOutlines, kShadows, kBlended, kScreen };
+constexpr const char* kPassNames[] = {"build",   "upload",  "meshes", "outlines",
+                                      "shadows", "blended", "screen"};
+static_assert(std::size(kPassNames) == Renderer::kPassCount);
 
 // The sun: high, from behind the default camera's left shoulder.
 const Vec3 kToLight = Normalized(Vec3{-0.4f, 1.0f, -0.55f});
@@ -248,10 +256,24 @@ void Renderer::Draw(int width, int height, GLuint framebuffer) {
   Present(framebuffer);
 }
 
+const char* Renderer::PassName(size_t pass) {
+  assert(pass < kPassCount);
+  return kPassNames[pass];
+}
+
 void Renderer::Render(int width, int height) {
   if (width <= 0 || height <= 0) return;
+  using Clock = std::chrono::steady_clock;
+  passSeconds_ = {};
+  Clock::time_point lap = Clock::now();
+  auto timed = [&](Pass pass) {
+    const Clock::time_point now = Clock::now();
+    passSeconds_[pass] = std::chrono::duration<double>(now - lap).count();
+    lap = now;
+  };
   EnsureTarget(width, height);
   builder_->Build(world_, ViewFor(width, height), &frame_);
+  timed(kBuild);
   const View& view = frame_.view;
   stream_ = (stream_ + 1) % streams_.size();
   UploadInstances();
@@ -269,6 +291,7 @@ void Renderer::Render(int width, int height) {
   // Alpha holds the light the blob shadows leave; it starts full.
   glClearColor(view.background.r, view.background.g, view.background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  timed(kUpload);
 
   if (view.hasCamera) {
     glEnable(GL_DEPTH_TEST);
@@ -280,7 +303,9 @@ void Renderer::Render(int width, int height) {
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     DrawMeshes(0, opaque, view);
+    timed(kMeshes);
     DrawOutlines(frame_);
+    timed(kOutlines);
 
     // Overlapping shadows keep the darkest, so a pile does not go black.
     glDisable(GL_CULL_FACE);
@@ -291,6 +316,7 @@ void Renderer::Render(int width, int height) {
     DrawQuads(shadows, frame_.shadows.quadCount(), view.viewProjection);
 
     ApplyShadows(cover);
+    timed(kShadows);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -301,12 +327,14 @@ void Renderer::Render(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     DrawMeshes(opaque, frame_.translucent.size(), view);
     DrawQuads(world, frame_.world.quadCount(), view.viewProjection);
+    timed(kBlended);
   }
   glDisable(GL_DEPTH_TEST);
   DrawQuads(screen, frame_.screen.quadCount(),
             OrthoLH(0, frame_.screenSize.x, 0, frame_.screenSize.y, -1, 1));
 
   glBindVertexArray(0);
+  timed(kScreen);
 }
 
 void Renderer::Present(GLuint framebuffer) {

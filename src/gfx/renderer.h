@@ -48,6 +48,13 @@ class Renderer {
   // The matrices the next Draw of that size uses.
   View ViewFor(int width, int height) const;
 
+  // What each pass of the last Render took on the calling thread, by the steady clock: on a
+  // software GL the drawing calls shade, clip and set up their triangles there.
+  static constexpr size_t kPassCount = 7;
+  using PassSeconds = std::array<double, kPassCount>;
+  static const char* PassName(size_t pass);
+  const PassSeconds& lastPassSeconds() const { return passSeconds_; }
+
  private:
   struct GpuMesh {
     GlVertexArray vao;
@@ -116,6 +123,7 @@ class Renderer {
   GlTexture fontTexture_;
   int maxSamples_ = 0;
   Target target_;
+  PassSeconds passSeconds_{};
 };
 
 }  // namespace Quillfen::Gfx
