@@ -62,18 +62,25 @@ void Physics::Impl::SetGravity(Vec3 gravity) {
 
 // ---------------------------------------------------------------- registration
 
+namespace {
+
+// Room in each list for every record: an unload lets go of tens of thousands at once, and a
+// list outgrown then or in the step after it would have the allocator sweep all the small
+// memory freed before.
+template <class... Lists>
+void MakeRoom(size_t records, Lists&... lists) {
+  ((lists.capacity() < records ? lists.reserve(records) : void()), ...);
+}
+
+}  // namespace
+
 void Physics::Impl::Register(Rigidbody& rigidbody) {
-  auto record = std::make_unique<PhysicsBody>();
-  PhysicsBody& b = *record;
+  PhysicsBody& b = bodies_.Add();
   b.rigidbody = &rigidbody;
   b.rest.body = &b;
   b.transform = &rigidbody.transform();
   rigidbody.body_ = &b;
-  b.slot = bodies_.size();
-  bodies_.push_back(std::move(record));
-  // Room for every record to go: an unload lets go of tens of thousands at once, and a list
-  // outgrown then would have the allocator sweep all the small memory freed before it.
-  if (goneBodies_.capacity() < bodies_.capacity()) goneBodies_.reserve(bodies_.capacity());
+  MakeRoom(bodies_.capacity(), goneBodies_, pendingBodies_, buildingBodies_);
   Queue(b);
   // Colliders on its object and below may belong to it now.
   for (Collider* c : rigidbody.gameObject().GetComponentsInChildren<Collider>())
@@ -91,18 +98,15 @@ void Physics::Impl::Unregister(Rigidbody& rigidbody) {
 }
 
 void Physics::Impl::Register(Collider& collider) {
-  auto record = std::make_unique<PhysicsCollider>();
+  PhysicsCollider& c = colliders_.Add();
   if (collider.order_ == 0) collider.order_ = ++lastOrder_;
-  record->collider = &collider;
-  record->rest.collider = record.get();
-  record->order = collider.order_;
-  record->serial = ++serial_;
-  collider.record_ = record.get();
-  Queue(*record);
-  record->slot = colliders_.size();
-  colliders_.push_back(std::move(record));
-  if (goneColliders_.capacity() < colliders_.capacity())
-    goneColliders_.reserve(colliders_.capacity());
+  c.collider = &collider;
+  c.rest.collider = &c;
+  c.order = collider.order_;
+  c.serial = ++serial_;
+  collider.record_ = &c;
+  Queue(c);
+  MakeRoom(colliders_.capacity(), goneColliders_, pendingColliders_, buildingColliders_);
 }
 
 void Physics::Impl::Unregister(Collider& collider) {
@@ -110,8 +114,9 @@ void Physics::Impl::Unregister(Collider& collider) {
   collider.record_ = nullptr;
   c.collider = nullptr;
   // Its pairs end here, without an event.
-  for (const PhysicsCollider::Link& link : std::exchange(c.links, {}))
-    Unlink(Ordered(&c, link.other, link.trigger));
+  const auto links = std::move(c.links);
+  c.links.clear();
+  for (const PhysicsCollider::Link& link : links) Unlink(Ordered(&c, link.other, link.trigger));
   Queue(c);
   goneColliders_.push_back(&c);
 }

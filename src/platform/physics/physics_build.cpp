@@ -28,27 +28,22 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeSize& size) {
   return std::make_unique<btBoxShape>(size.half);
 }
 
-// Drops a record from its list in place of the last one.
-template <class T>
-void Drop(std::vector<std::unique_ptr<T>>& records, T& record) {
-  const size_t slot = record.slot;
-  std::swap(records[slot], records.back());
-  records[slot]->slot = slot;
-  records.pop_back();
-}
-
 // The items in bit-reversed order of their index. Bullet's tree of bounds
 // degenerates into a list, and each insertion costs as much as all before it,
-// when objects come in along a line, as the dominoes of a chain do.
+// when objects come in along a line, as the dominoes of a chain do. The reversed
+// index is counted up from its top bit, a step or two each: an unload leaves tens of
+// thousands of records to go over in the step after it.
 template <class T>
 void Spread(const std::vector<T*>& items, std::vector<T*>& out) {
-  size_t bits = 0;
-  while ((size_t{1} << bits) < items.size()) ++bits;
+  size_t top = 1;
+  while (top < items.size()) top <<= 1;
   out.clear();
-  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
-    size_t reversed = 0;
-    for (size_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
+  size_t reversed = 0;
+  for (size_t i = 0; i < top; ++i) {
     if (reversed < items.size()) out.push_back(items[reversed]);
+    size_t bit = top >> 1;
+    for (; bit && (reversed & bit); bit >>= 1) reversed ^= bit;
+    reversed |= bit;
   }
 }
 
@@ -160,7 +155,7 @@ void Physics::Impl::DropGone() {
       if (record->rest.contests > 0) {
         gone[kept++] = record;
       } else {
-        Drop(records, *record);
+        records.Drop(*record);
       }
     }
     gone.resize(kept);
@@ -176,7 +171,7 @@ void Physics::Impl::Detach(PhysicsCollider& c) {
     c.object.reset();
   }
   if (PhysicsBody* b = c.body) {
-    std::vector<PhysicsCollider*>& list = c.trigger ? b->triggers : b->solids;
+    ColliderList& list = c.trigger ? b->triggers : b->solids;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     // Out of the world before its compound loses the shape.
     if (!c.trigger) Queue(*b);

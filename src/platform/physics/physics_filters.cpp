@@ -64,7 +64,7 @@ void* Physics::Impl::TriggerPairs::removeOverlappingPair(btBroadphaseProxy* p0,
                                                          btDispatcher* dispatcher) {
   auto& o0 = *static_cast<btCollisionObject*>(p0->m_clientObject);
   auto& o1 = *static_cast<btCollisionObject*>(p1->m_clientObject);
-  auto forget = [](std::vector<PhysicsCollider*>* list, PhysicsCollider* trigger) {
+  auto forget = [](ColliderList* list, PhysicsCollider* trigger) {
     if (list) list->erase(std::remove(list->begin(), list->end(), trigger), list->end());
   };
   if (IsTrigger(&o0)) {

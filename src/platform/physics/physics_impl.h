@@ -16,6 +16,7 @@
 #include "platform/math/vec.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/resting_grid.h"
+#include "platform/scene/component_store.h"
 
 namespace Platform {
 
@@ -35,9 +36,15 @@ ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale);
 // user pointer the record.
 enum PhysicsObjectKind : int { kBodyObject = 1, kStaticObject = 2, kTriggerObject = 3 };
 
+struct PhysicsCollider;
+// A record's lists take their memory from the physics' store, as the record does.
+using ColliderList = std::vector<PhysicsCollider*, StoreAllocator<PhysicsCollider*>>;
+
 // One registration of a collider. It outlives a destroyed component until the
 // next step, so that events still pending can tell it is gone.
 struct PhysicsCollider {
+  explicit PhysicsCollider(ComponentStore& store)
+      : nearTriggers(StoreAllocator<PhysicsCollider*>(store)), links(StoreAllocator<Link>(store)) {}
   Collider* collider = nullptr;  // null once unregistered
   uint64_t order = 0;            // the collider's creation order
   uint64_t serial = 0;           // this registration's, to tell a re-enabled collider apart
@@ -49,7 +56,7 @@ struct PhysicsCollider {
   std::unique_ptr<btCollisionShape> shape;
   ShapeSize size;                                   // of the shape, made or to be made
   btTransform offset = btTransform::getIdentity();  // from the pose of its body's object
-  std::vector<PhysicsCollider*> nearTriggers;       // of a static solid: the triggers it overlaps
+  ColliderList nearTriggers;                        // of a static solid: the triggers it overlaps
   // A static solid (a static rigid body) or a trigger (a ghost object); the
   // solids of a body live in its compound shape instead. A static collider
   // that rests has neither, nor a shape, but a place in the resting grid.
@@ -67,10 +74,14 @@ struct PhysicsCollider {
     PhysicsCollider* other;
     bool trigger;
   };
-  std::vector<Link> links;
+  std::vector<Link, StoreAllocator<Link>> links;
 };
 
 struct PhysicsBody {
+  explicit PhysicsBody(ComponentStore& store)
+      : solids(StoreAllocator<PhysicsCollider*>(store)),
+        triggers(StoreAllocator<PhysicsCollider*>(store)),
+        nearTriggers(StoreAllocator<PhysicsCollider*>(store)) {}
   // Read every step for every body, so kept together.
   Transform* transform = nullptr;
   bool inWorld = false;
@@ -95,9 +106,9 @@ struct PhysicsBody {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   btTransform frame = btTransform::getIdentity();  // from the object's pose to the body's
-  std::vector<PhysicsCollider*> solids;            // index = child of the compound
-  std::vector<PhysicsCollider*> triggers;
-  std::vector<PhysicsCollider*> nearTriggers;  // other triggers whose bounds it overlaps
+  ColliderList solids;                             // index = child of the compound
+  ColliderList triggers;
+  ColliderList nearTriggers;  // other triggers whose bounds it overlaps
   Vec3 scale;
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
@@ -110,6 +121,49 @@ inline bool Resting(const RestingBox& box) { return box.slot >= 0; }
 
 // The body is built and has its Bullet body in the broadphase or the world.
 inline bool InBullet(const PhysicsBody& b) { return b.inWorld && !Resting(b.rest); }
+
+// The records of one kind, each in a place of the physics' store rather than an allocation of
+// its own, listed in no particular order (a record knows its slot). An unload lets go of tens
+// of thousands of them at the next step, where the allocator's work for each, and its sweep of
+// all the small memory the unload had freed, was most of that step.
+template <class T>
+class Records {
+ public:
+  explicit Records(ComponentStore& store) : store_(store) {}
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+  ~Records() {
+    for (T* record : list_) Free(*record);
+  }
+
+  T& Add() {
+    uint8_t sizeClass = 0;
+    T* record = new (store_.Take(sizeof(T), alignof(T), &sizeClass)) T(store_);
+    record->slot = list_.size();
+    list_.push_back(record);
+    return *record;
+  }
+  // The last record takes its slot.
+  void Drop(T& record) {
+    const size_t slot = record.slot;
+    list_[slot] = list_.back();
+    list_[slot]->slot = slot;
+    list_.pop_back();
+    Free(record);
+  }
+  size_t capacity() const { return list_.capacity(); }
+  auto begin() const { return list_.begin(); }
+  auto end() const { return list_.end(); }
+
+ private:
+  void Free(T& record) {
+    record.~T();
+    store_.Give(&record, ComponentStore::ClassOf(sizeof(T), alignof(T)));
+  }
+
+  ComponentStore& store_;
+  std::vector<T*> list_;
+};
 
 // What the pair filter knows of one side of a pair.
 struct PairSide {
@@ -265,8 +319,7 @@ class Physics::Impl {
   bool Near(const PhysicsCollider& a, const PhysicsCollider& b) const;
   void Bounds(const PhysicsCollider& c, btVector3& min, btVector3& max) const;
   void TestAll(PhysicsCollider& trigger);
-  void TestAgainstTriggers(btCollisionObject& solid,
-                           const std::vector<PhysicsCollider*>& nearTriggers);
+  void TestAgainstTriggers(btCollisionObject& solid, const ColliderList& nearTriggers);
   void TestTrigger(PhysicsCollider& trigger, btCollisionObject& other);
   void AddFound(PhysicsCollider* a, PhysicsCollider* b, bool trigger, float distance, Vec3 point);
   void Deliver(EventKind kind, const Pair& pair);
@@ -284,9 +337,10 @@ class Physics::Impl {
   btEmptyShape noShape_;  // for a body without solid colliders
   btVector3 gravity_;
 
-  // Bodies go first, before the shapes their compounds point at.
-  std::vector<std::unique_ptr<PhysicsCollider>> colliders_;
-  std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  // Outlives the records. Bodies go first, before the shapes their compounds point at.
+  ComponentStore store_;
+  Records<PhysicsCollider> colliders_{store_};
+  Records<PhysicsBody> bodies_{store_};
   std::vector<PhysicsBody*> pendingBodies_;
   std::vector<PhysicsCollider*> pendingColliders_;
   std::vector<PhysicsBody*> buildingBodies_;  // the pending ones, in the order they are built

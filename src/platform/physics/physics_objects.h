@@ -67,7 +67,7 @@ inline bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == 
 inline constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
 
 // Where a solid keeps the triggers it overlaps; none for a trigger.
-inline std::vector<PhysicsCollider*>* NearTriggersOf(const btCollisionObject& o) {
+inline ColliderList* NearTriggersOf(const btCollisionObject& o) {
   if (PhysicsBody* body = BodyOf(o)) return &body->nearTriggers;
   PhysicsCollider& c = *RecordOf(o);
   return c.trigger ? nullptr : &c.nearTriggers;

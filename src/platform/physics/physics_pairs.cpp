@@ -113,7 +113,7 @@ void Physics::Impl::TestAll(PhysicsCollider& trigger) {
 
 // The triggers a changed solid overlaps that did not change themselves.
 void Physics::Impl::TestAgainstTriggers(btCollisionObject& solid,
-                                        const std::vector<PhysicsCollider*>& nearTriggers) {
+                                        const ColliderList& nearTriggers) {
   for (PhysicsCollider* trigger : nearTriggers)
     if (trigger->testedStep != step_) TestTrigger(*trigger, solid);
 }

@@ -56,7 +56,7 @@ void Physics::Impl::Place(RestingBox& box) const {
     min.setMin(pose.getOrigin());
     max.setMax(pose.getOrigin());
     box.layers |= 1u << b->layer;
-    for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
+    for (const ColliderList* list : {&b->solids, &b->triggers})
       for (const PhysicsCollider* c : *list) add(*c, pose * c->offset);
   } else {
     add(*box.collider, ShapePose(*box.collider->collider));

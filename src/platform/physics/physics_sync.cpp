@@ -249,7 +249,7 @@ void Physics::Impl::WriteBack() {
   // Only once every pose is written: a body may sit below another one.
   for (PhysicsBody* b : written_) {
     b->version = b->transform->HierarchyVersion();
-    for (const std::vector<PhysicsCollider*>* list : {&b->solids, &b->triggers})
+    for (const ColliderList* list : {&b->solids, &b->triggers})
       for (PhysicsCollider* c : *list)
         if (c->collider && !c->onBodyObject)
           c->version = c->collider->transform().HierarchyVersion();

@@ -10,12 +10,12 @@
 
 namespace Platform {
 
-// The memory a world's components live in: places of one size (a multiple of 8 bytes) in
-// blocks that never move, a place left by a destroyed component taken first by the next of
-// its size. A level's unload destroys tens of thousands of components at once, and the
-// allocator's work for each, one by one, was a good part of its cost; a domino's fifteen
-// parts also cost no allocator header or rounding each. Sizes beyond the largest place, and
-// types aligned to more than a place is, come from the allocator as before.
+// The memory a world's components live in (and a physics' records): places of one size (a
+// multiple of 8 bytes) in blocks that never move, a place left by a destroyed component taken
+// first by the next of its size. A level's unload destroys tens of thousands of components at
+// once, and the allocator's work for each, one by one, was a good part of its cost; a domino's
+// fifteen parts also cost no allocator header or rounding each. Sizes beyond the largest place,
+// and types aligned to more than a place is, come from the allocator as before.
 class ComponentStore {
  public:
   static constexpr size_t kGrain = 8;

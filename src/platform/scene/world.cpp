@@ -307,6 +307,9 @@ void World::Deactivate(GameObject& go) {
 void World::DeactivateTree(GameObject& go) {
   Ref<GameObject> self(&go);
   go.activeInHierarchy_ = false;
+  // An unload deactivates tens of thousands of components the cache no longer holds; asked
+  // for together, an object's arrive together.
+  for (const Component* c : go.components_) __builtin_prefetch(c);
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component* c = go.components_[i];
     routines_.StopAll(*c);
@@ -541,6 +544,7 @@ void World::DestroyImmediate(GameObject& go) {
     g->dying_ = true;
     dyingTrees_.push_back(g->handle());
     destroyWalk_.insert(destroyWalk_.end(), g->children_.rbegin(), g->children_.rend());
+    for (const GameObject* child : g->children_) __builtin_prefetch(child);  // siblings together
   }
   const size_t end = dyingTrees_.size();
   auto alive = [this](size_t k) { return static_cast<GameObject*>(handles_->Get(dyingTrees_[k])); };

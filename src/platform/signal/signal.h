@@ -5,10 +5,11 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
+#include <variant>
 
 #include "platform/content/type_info.h"
 #include "platform/scene/ref.h"
+#include "platform/signal/shared_list.h"
 
 namespace Platform {
 
@@ -57,7 +58,7 @@ class Signal {
 
   ListenerId AddListener(std::function<void(Args...)> fn) {
     Listener listener;
-    listener.fn = std::move(fn);
+    listener.fn.template emplace<Unowned>(std::move(fn));
     return Add(std::move(listener));
   }
 
@@ -69,10 +70,9 @@ class Signal {
     Listener listener;
     // The owner's handle is the listener's, not a capture, so a listener that captures
     // nothing of its own (a level's every domino has three) costs no allocation.
-    listener.ownedFn = [fn = std::move(fn)](Object& self, Args... args) {
+    listener.fn.template emplace<Owned>([fn = std::move(fn)](Object& self, Args... args) {
       fn(static_cast<Owner&>(self), args...);
-    };
-    listener.owned = true;
+    });
     listener.owner = owner;
     return Add(std::move(listener));
   }
@@ -87,101 +87,72 @@ class Signal {
   }
 
   void RemoveListener(ListenerId id) {
-    if (!runtime_) return;
-    for (size_t i = 0; i < runtime_->size(); ++i) {
-      if ((*runtime_)[i].id == id) {
-        std::vector<Listener>& list = Own(runtime_);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = 0; i < runtime_.size(); ++i) {
+      if (runtime_[i].id == id) {
+        runtime_.Erase(i);
         return;
       }
     }
   }
 
   // Removes the listeners added at run time; the wired ones stay.
-  void RemoveAllListeners() { runtime_.reset(); }
+  void RemoveAllListeners() { runtime_.Clear(); }
 
   void Invoke(Args... args) {
     Prune();
     // The raise holds the lists it began with: a wired listener may add a
     // run-time one, and any listener may destroy the object owning this signal.
-    const std::shared_ptr<std::vector<Wired>> wired = wired_;
-    const std::shared_ptr<std::vector<Listener>> runtime = runtime_;
-    if (wired)
-      for (const Wired& w : *wired)
-        if (Object* target = w.target.get()) w.method->call(*target);
-    if (runtime)
-      for (const Listener& listener : *runtime) {
-        if (!listener.owned) {
-          listener.fn(args...);
-        } else if (Object* owner = listener.owner.get()) {
-          listener.ownedFn(*owner, args...);
-        }
+    const SharedList<Wired> wired = wired_;
+    const SharedList<Listener> runtime = runtime_;
+    for (const Wired& w : wired)
+      if (Object* target = w.target.get()) w.method->call(*target);
+    for (const Listener& listener : runtime) {
+      if (const Unowned* fn = std::get_if<Unowned>(&listener.fn)) {
+        (*fn)(args...);
+      } else if (Object* owner = listener.owner.get()) {
+        std::get<Owned>(listener.fn)(*owner, args...);
       }
+    }
   }
 
   struct Wired {
     Ref<Object> target;
     const MethodInfo* method = nullptr;
   };
-  void AddWired(Object* target, const MethodInfo* method) {
-    Own(wired_).push_back({target, method});
-  }
-  const std::vector<Wired>& wired() const {
-    static const std::vector<Wired> kNone;
-    return wired_ ? *wired_ : kNone;
-  }
-  void ClearWired() { wired_.reset(); }
+  void AddWired(Object* target, const MethodInfo* method) { wired_.Add({target, method}); }
+  const SharedList<Wired>& wired() const { return wired_; }
+  void ClearWired() { wired_.Clear(); }
   // The run-time listeners that can still be called.
   size_t RuntimeListenerCount() const {
-    if (!runtime_) return 0;
-    return static_cast<size_t>(std::count_if(runtime_->begin(), runtime_->end(),
+    return static_cast<size_t>(std::count_if(runtime_.begin(), runtime_.end(),
                                              [](const Listener& l) { return !l.dead(); }));
   }
 
  private:
+  using Unowned = std::function<void(Args...)>;         // a listener without an owner
+  using Owned = std::function<void(Object&, Args...)>;  // one that belongs to `owner`
   struct Listener {
     ListenerId id = 0;
-    std::function<void(Args...)> fn;                // of a listener without an owner
-    std::function<void(Object&, Args...)> ownedFn;  // of one that belongs to `owner`
-    bool owned = false;
+    std::variant<Unowned, Owned> fn;
     Ref<Object> owner;
-    bool dead() const { return owned && !owner; }
+    bool dead() const { return fn.index() == 1 && !owner; }
   };
 
   ListenerId Add(Listener listener) {
     Prune();
     listener.id = ++lastId_;
-    Own(runtime_).push_back(std::move(listener));
+    runtime_.Add(std::move(listener));
     return lastId_;
   }
 
   // Listeners whose owner is gone leave the list.
   void Prune() {
-    if (!runtime_) return;
-    for (const Listener& listener : *runtime_) {
-      if (!listener.dead()) continue;
-      std::vector<Listener>& list = Own(runtime_);
-      list.erase(
-          std::remove_if(list.begin(), list.end(), [](const Listener& l) { return l.dead(); }),
-          list.end());
-      return;
-    }
+    if (std::any_of(runtime_.begin(), runtime_.end(), [](const Listener& l) { return l.dead(); }))
+      runtime_.EraseIf([](const Listener& l) { return l.dead(); });
   }
 
-  // The list to change: this one, unless a raise under way holds it too; made at the first
-  // listener.
-  template <class T>
-  static std::vector<T>& Own(std::shared_ptr<std::vector<T>>& list) {
-    if (!list) {
-      list = std::make_shared<std::vector<T>>();
-    } else if (list.use_count() > 1) {
-      list = std::make_shared<std::vector<T>>(*list);
-    }
-    return *list;
-  }
-
-  std::shared_ptr<std::vector<Wired>> wired_;
-  std::shared_ptr<std::vector<Listener>> runtime_;
+  SharedList<Wired> wired_;
+  SharedList<Listener> runtime_;
   ListenerId lastId_ = 0;
   // What a connection looks at to know whether the signal is still there; made at the
   // first connection.
