@@ -408,12 +408,6 @@ void AssetDatabase::BuildScene(Scene& scene) {
   ctx.SetTopLevel(roots);
   ctx.ResolveDeferred();
   if (sceneCheck_) sceneCheck_(scene, ctx);
-  spent_ = std::move(doc);
-  spentIn_ = world_.time().frameCount;
-}
-
-void AssetDatabase::EndOfFrame() {
-  if (!spent_.is_null() && world_.time().frameCount > spentIn_) spent_ = nullptr;
 }
 
 void AssetDatabase::LoadProjectSettings(ProjectSettings& settings) {

@@ -81,7 +81,6 @@ class AssetDatabase : public Subsystem {
   // the file again. A file that cannot be read now is left to the build to report.
   void PrepareScene(const std::string& path);
   void LoadProjectSettings(ProjectSettings& settings);
-  void EndOfFrame() override;
 
  private:
   void CheckPath(const std::string& path, LoadContext* from, const std::string& at) const;
@@ -102,10 +101,6 @@ class AssetDatabase : public Subsystem {
   std::map<std::string, std::unique_ptr<DataAsset>> assets_;
   std::set<std::string> loading_;                   // to refuse a template that contains itself
   std::map<std::string, nlohmann::json> prepared_;  // scene files read ahead of their build
-  // A built scene's reading, let go at the end of the frame after its build: a level's file is
-  // some ten thousand small values, and freeing them is a share of the level's first frame.
-  nlohmann::json spent_;
-  int64_t spentIn_ = 0;  // the frame that built it
   SceneCheck sceneCheck_;
 };
 
