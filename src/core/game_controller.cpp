@@ -76,7 +76,7 @@ void GameController::RefreshLayoutGroupsImmediateAndRecursive(GameObject& root) 
   std::vector<LayoutGroup*> groups = root.GetComponents<LayoutGroup>();
   for (GameObject* child : root.children()) {
     child->Visit(false, [&](const GameObject& go) {
-      for (LayoutGroup* group : go.GetComponents<LayoutGroup>()) groups.push_back(group);
+      go.AppendComponents(groups);
       return true;
     });
   }

@@ -16,26 +16,54 @@
 
 using namespace Platform;
 
-Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
-  const int n = spline.pointCount();
-  if (n == 0) return Vec3::Zero();
+namespace {
+
+// The four points of the curve's piece that ends at point k, flat on the plane the curve is
+// drawn in.
+struct Piece {
+  Vec3 c0, c1, c2, c3;
+};
+
+Piece PieceAt(const SpriteShape& spline, int k) {
+  const int j = std::max(k - 1, 0);
+  auto flat = [](Vec3 v) { return Vec3{v.x, v.y, 0}; };
+  const Vec3 c0 = flat(spline.GetPosition(j));
+  const Vec3 c3 = flat(spline.GetPosition(k));
+  return {c0, c0 + flat(spline.GetRightTangent(j)), c3 + flat(spline.GetLeftTangent(k)), c3};
+}
+
+// Where a progress along a curve of n > 0 points falls: the piece ending at point k, t along it.
+struct Spot {
+  int k;
+  float t;
+};
+
+Spot SpotAt(int n, float progress) {
   const float s = static_cast<float>(n - 1) * progress;
   const int k = std::clamp(static_cast<int>(std::ceil(s)), 0, n - 1);
-  const int j = std::max(k - 1, 0);
   // fmod(s, 1), without its library call for the s of a sampling, which are never below zero;
   // the difference is exact, so the result is the same to the bit.
   float t = s >= 1 ? s - std::trunc(s) : s >= 0 ? s : std::fmod(s, 1.0f);
   // At a whole s the segment ending at point k has reached its end; without
   // this the curve would jump back to the segment's start for that one sample.
   if ((k == n - 1 && progress >= 1) || (t == 0 && s > 0)) t = 1;
-  auto flat = [](Vec3 v) { return Vec3{v.x, v.y, 0}; };
-  const Vec3 c0 = flat(spline.GetPosition(j));
-  const Vec3 c1 = c0 + flat(spline.GetRightTangent(j));
-  const Vec3 c3 = flat(spline.GetPosition(k));
-  const Vec3 c2 = c3 + flat(spline.GetLeftTangent(k));
+  return {k, t};
+}
+
+Vec3 PointOn(const Piece& c, float t) {
   const float u = 1 - t;
-  const Vec3 b = c0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + c3 * (t * t * t);
+  const Vec3 b =
+      c.c0 * (u * u * u) + c.c1 * (3 * u * u * t) + c.c2 * (3 * u * t * t) + c.c3 * (t * t * t);
   return {b.x, 0, b.y};
+}
+
+}  // namespace
+
+Vec3 SplineEx::GetPointPos(const SpriteShape& spline, float progress) {
+  const int n = spline.pointCount();
+  if (n == 0) return Vec3::Zero();
+  const Spot spot = SpotAt(n, progress);
+  return PointOn(PieceAt(spline, spot.k), spot.t);
 }
 
 void DominoChainController::Describe(Fields<DominoChainController>& f) {
@@ -131,14 +159,24 @@ void DominoChainController::DominoFalls(DominoController& domino) {
 
 std::vector<SplinePlace> SampleSplinePlaces(const SpriteShape& spline, float step) {
   std::vector<SplinePlace> places;
+  // The pieces once, not at each of the thousand samples: the same points as GetPointPos's.
+  const int n = spline.pointCount();
+  std::vector<Piece> pieces;
+  pieces.reserve(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) pieces.push_back(PieceAt(spline, k));
+  auto pointAt = [&](float progress) {
+    if (n == 0) return Vec3::Zero();
+    const Spot spot = SpotAt(n, progress);
+    return PointOn(pieces[static_cast<size_t>(spot.k)], spot.t);
+  };
   Vec3 last = Vec3::Zero();
   float q = 0;
   float p = 0;
   while (p < 1) {
     p += 0.001f;
-    const Vec3 x = SplineEx::GetPointPos(spline, p);
+    const Vec3 x = pointAt(p);
     if (Distance(last, x) >= step) {
-      places.push_back({x, LookRotation(SplineEx::GetPointPos(spline, q) - x, Vec3::Up())});
+      places.push_back({x, LookRotation(pointAt(q) - x, Vec3::Up())});
       last = x;
       q = p;
     }

@@ -149,6 +149,8 @@ struct SweepCase {
   const char* name;
   Body mover;
   bool moverIsTrigger;  // else the standing box is the trigger
+  // A kinematic one rests outside Bullet from its first step, as a production area's pile does.
+  Body standing = Body::Static;
 };
 
 class TriggerTiming : public PhysicsTest, public testing::WithParamInterface<SweepCase> {};
@@ -157,7 +159,7 @@ class TriggerTiming : public PhysicsTest, public testing::WithParamInterface<Swe
 // while |x| < 1, first at step 26 and last at step 58.
 TEST_P(TriggerTiming, EntersAndExitsOnTheStepsTheBoxesStartAndStopOverlapping) {
   const SweepCase& c = GetParam();
-  GameObject& area = Box("Area", Vec3::Zero(), Body::Static, !c.moverIsTrigger);
+  GameObject& area = Box("Area", Vec3::Zero(), c.standing, !c.moverIsTrigger);
   GameObject& mover = Box("Mover", {-2.52f, 0, 0}, c.mover, c.moverIsTrigger);
   Rigidbody& rb = Rb(mover);
   if (c.mover == Body::Dynamic) rb.SetVelocity({3, 0, 0});
@@ -183,9 +185,12 @@ TEST_P(TriggerTiming, EntersAndExitsOnTheStepsTheBoxesStartAndStopOverlapping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerTiming,
-    testing::Values(SweepCase{"DynamicIntoStaticTrigger", Body::Dynamic, false},
-                    SweepCase{"KinematicIntoStaticTrigger", Body::Kinematic, false},
-                    SweepCase{"KinematicTriggerOverStaticBox", Body::Kinematic, true}),
+    testing::Values(
+        SweepCase{"DynamicIntoStaticTrigger", Body::Dynamic, false},
+        SweepCase{"KinematicIntoStaticTrigger", Body::Kinematic, false},
+        SweepCase{"KinematicTriggerOverStaticBox", Body::Kinematic, true},
+        SweepCase{"DynamicIntoAKinematicBodysTrigger", Body::Dynamic, false, Body::Kinematic},
+        SweepCase{"KinematicTriggerOverAKinematicBody", Body::Kinematic, true, Body::Kinematic}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Exits come first, whatever the creation order of the colliders.
@@ -850,6 +855,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
                       GameObject& standing = r.Box("Standing", {30, 0, 0}, Body::Frozen);
                       r.Tick(3);
+                      standing.transform().SetPosition({0.2f, 0, 0});
+                      r.Tick();
+                      return std::make_pair(&standing, &area);
+                    }},
+        RestingCase{"KinematicBodyBuiltAtRestPutIntoATrigger",
+                    [](PhysicsTest& t) {
+                      auto& r = static_cast<Resting&>(t);
+                      GameObject& area = r.Box("Area", Vec3::Zero(), Body::Static, true);
+                      GameObject& standing = r.Box("Standing", {30, 0, 0}, Body::Kinematic);
+                      r.Tick(3);
+                      EXPECT_TRUE(r.Rb(standing).IsSleeping());
                       standing.transform().SetPosition({0.2f, 0, 0});
                       r.Tick();
                       return std::make_pair(&standing, &area);

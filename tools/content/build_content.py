@@ -480,13 +480,13 @@ def fix_arrow_refs(node, path):
 AREA_PAD = 3.3  # drawn: the trigger, 3 across, and the character's radius around it
 
 
-def pad_trigger(pad):
+def pad_trigger(pad, **extra):
     """The trigger of a pad the character stands on: the drawn pad less the character's radius
     on every side, so what the pad does begins once the character's middle is on it, not the
     moment its side brushes the pad's edge."""
     inner = round(pad - 2 * PLAYER_RADIUS, 6)
     inner = int(inner) if inner == int(inner) else inner
-    return c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner])
+    return c("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[inner, 2, inner], **extra)
 
 
 def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
@@ -502,7 +502,9 @@ def area(name, position, kind, arrow_count=0, capacity=15, production=2.0):
     tuning = {"maxCapacity": capacity}
     if production != 2.0:
         tuning["productionDuration"] = production
-    return obj(name, [pad_trigger(AREA_PAD),
+    # The pad meets the character alone: its pile stands inside it, and would otherwise be paired
+    # with it, dominoes and pad, from the level's first step, for events nothing listens to.
+    return obj(name, [pad_trigger(AREA_PAD, excludeLayers=only_layer("Player")),
                       c("StackAreaController", stackArea=f"#{name}/Pile", stackObject="Prefabs/Domino",
                         **tuning),
                       c("DominoStackAreaController", dominoAsset=f"Dominoes/{kind}")],

@@ -16,6 +16,11 @@ namespace Platform {
 // the pairs are one sorted list rather than a hash map of a node apiece.
 class Remap {
  public:
+  // Keeps the list's memory for the next copy.
+  void Clear() {
+    pairs_.clear();
+    sorted_ = true;
+  }
   // Each original once.
   void Add(const Object* original, Object* copy) {
     pairs_.emplace_back(original, copy);

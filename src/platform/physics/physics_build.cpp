@@ -87,13 +87,19 @@ ShapeSize SizeOf(const Collider::Shape& shape, Vec3 scale) {
   return size;
 }
 
-void Physics::Impl::Enter(btCollisionObject& o, bool simulated, int group, int mask) {
+void Physics::Impl::Enter(btCollisionObject& o, bool simulated, int group, int mask, bool settled) {
   if (simulated) {
     dynamics_.addRigidBody(static_cast<btRigidBody*>(&o));
     return;
   }
   btVector3 min, max;
   o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
+  if (settled) {
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    min -= threshold;
+    max += threshold;
+  }
   o.setBroadphaseHandle(broadphase_.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
                                                 group, mask, &dispatcher_));
   // What Bullet's world gives the objects it does not simulate.
@@ -264,12 +270,17 @@ void Physics::Impl::Build(PhysicsBody& b) {
   b.version = t.HierarchyVersion();
   b.scale = t.lossyScale();
   b.inWorld = true;
-  // A frozen body Bullet has not seen yet rests without it; once there, it
-  // stays, so what touched it keeps its contacts.
-  if (frozen && !b.body) {
-    Wake(b);
+  // A frozen body Bullet has not seen yet rests without it, and so does a kinematic one as it
+  // is first built (the piles of a production area); once there, a body stays, so what
+  // touched it keeps its contacts.
+  const bool first = !b.built;
+  b.built = true;
+  if (!b.body && (frozen || (kinematic && first))) {
+    if (frozen) Wake(b);
     MarkChanged(b);
     Settle(b.rest);
+    // Brought in by what is near: awake for its first step, as one built in Bullet is.
+    if (kinematic && InBullet(b)) Wake(b);
     return;
   }
   MakeBody(b, fresh);
@@ -278,7 +289,7 @@ void Physics::Impl::Build(PhysicsBody& b) {
   FollowBody(b);
 }
 
-void Physics::Impl::MakeBody(PhysicsBody& b, bool fresh) {
+void Physics::Impl::MakeBody(PhysicsBody& b, bool fresh, bool settled) {
   Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
   const bool kinematic = b.kinematic;
@@ -340,7 +351,7 @@ void Physics::Impl::MakeBody(PhysicsBody& b, bool fresh) {
   body.setUserPointer(&b);
   if (kinematic || frozen) {
     Enter(body, false, btBroadphaseProxy::StaticFilter,
-          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter, settled && kinematic);
   } else {
     Enter(body, true, 0, 0);
   }

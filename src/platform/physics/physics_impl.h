@@ -99,6 +99,7 @@ struct PhysicsBody {
   int64_t movedStep = -1;    // moved by game code in this step
   double sleepsAt = 0;       // a frozen body's
   bool queued = false;
+  bool built = false;  // once: a kinematic body rests only as it is first built
 
   Rigidbody* rigidbody = nullptr;  // null once unregistered
   // Several solids make a compound; a single one is the body's shape itself,
@@ -112,8 +113,9 @@ struct PhysicsBody {
   Vec3 scale;
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
-  // A frozen body that rests, and its colliders, have no Bullet objects until
-  // something they could meet comes near; until then it is in the resting grid.
+  // A frozen body that rests, or a kinematic one that has stood where it was first built,
+  // and its colliders, have no Bullet objects until something they could meet comes near;
+  // until then it is in the resting grid.
   RestingBox rest;
 };
 
@@ -270,7 +272,9 @@ class Physics::Impl {
 
   // Into and out of Bullet: the world for a body it simulates, a bare proxy
   // for any other object.
-  void Enter(btCollisionObject& o, bool simulated, int group, int mask);
+  // `settled`: bounds as wide as Bullet's own update of them makes, as a kinematic body that
+  // stood in Bullet since its first step has them.
+  void Enter(btCollisionObject& o, bool simulated, int group, int mask, bool settled = false);
   void Leave(btCollisionObject& o);
   void SetAwake(PhysicsBody& b, bool awake);
   void ProcessPending();
@@ -284,7 +288,8 @@ class Physics::Impl {
   // Every axis frozen, and not kinematic: a dynamic body nothing can move.
   static bool Frozen(const Rigidbody& rb);
   void Build(PhysicsBody& b);
-  void MakeBody(PhysicsBody& b, bool fresh);
+  // `settled`: a body that rested, coming in as it would stand had it been in Bullet all along.
+  void MakeBody(PhysicsBody& b, bool fresh, bool settled = false);
   void MakeObject(PhysicsCollider& c);
   void TakeOut(PhysicsBody& b);
   // Resting: into the grid while nothing it could pair with is near, else into Bullet.

@@ -167,7 +167,7 @@ void Physics::Impl::PruneContests() {
 void Physics::Impl::Materialise(RestingBox& box) {
   resting_.Remove(box);
   if (box.body) {
-    MakeBody(*box.body, true);
+    MakeBody(*box.body, true, true);
     FollowBody(*box.body);
   } else {
     MakeObject(*box.collider);

@@ -75,6 +75,14 @@ void Physics::Impl::TakeIn(PhysicsBody& b) {
   }
   if (version == b.version) return;
   b.version = version;
+  if (Resting(b.rest) && b.kinematic) {
+    // Moved by game code: in Bullet from now on, as if it had stood there all along.
+    Materialise(b.rest);
+    Wake(b);
+    b.movedStep = step_;
+    MarkChanged(b);
+    return;
+  }
   if (Resting(b.rest)) {
     // Moved by game code: it rests where it is now, unless something is near.
     resting_.Remove(b.rest);
@@ -156,7 +164,9 @@ void Physics::Impl::Moved(PhysicsBody& b) {
 
 bool Physics::Impl::Sleeping(const PhysicsBody& b) const {
   if (!b.inWorld) return false;
-  return b.frozen ? time_ >= b.sleepsAt : !b.body->isActive();
+  if (b.frozen) return time_ >= b.sleepsAt;
+  // A kinematic body that rests sleeps from the end of its first step, as in Bullet.
+  return Resting(b.rest) || !b.body->isActive();
 }
 
 // A frozen body sleeps after as long at rest as Bullet lets its bodies rest.
@@ -164,6 +174,7 @@ void Physics::Impl::Wake(PhysicsBody& b) {
   if (b.frozen) {
     b.sleepsAt = time_ + gDeactivationTime;
   } else {
+    if (Resting(b.rest)) Materialise(b.rest);
     b.body->forceActivationState(ACTIVE_TAG);
     b.body->setDeactivationTime(0);
     SetAwake(b, b.kinematic);

@@ -91,9 +91,14 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    AppendComponents(out);
+    return out;
+  }
+  // Onto the end of `out`: the searches of a tree gather into one list, not one per object.
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
     for (Component* c : components_)
       if (auto* t = As<T>(c)) out.push_back(t);
-    return out;
   }
   // This object first, then its descendants depth first.
   template <class T>
@@ -109,7 +114,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     Visit(includeInactive, [&](const GameObject& go) {
-      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      go.AppendComponents(out);
       return true;
     });
     return out;

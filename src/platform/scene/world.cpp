@@ -264,9 +264,10 @@ void World::RefreshActivation(GameObject& go) {
 }
 
 void World::Activate(GameObject& go) {
-  std::vector<Ref<GameObject>> marked;
-  MarkActive(go, marked);
-  Wake(marked);
+  const size_t base = activating_.size();
+  MarkActive(go, activating_);
+  Wake(activating_, base);
+  activating_.resize(base);
 }
 
 // The whole newly active hierarchy is marked before any callback runs, so an
@@ -278,9 +279,12 @@ void World::MarkActive(GameObject& go, std::vector<Ref<GameObject>>& marked) {
     if (child->activeSelf_ && !child->dying_) MarkActive(*child, marked);
 }
 
-void World::Wake(const std::vector<Ref<GameObject>>& marked) {
+void World::Wake(const std::vector<Ref<GameObject>>& marked, size_t from) {
   ++waking_;
-  for (const Ref<GameObject>& self : marked) {
+  // By index and a copy: an activation inside these callbacks adds its own above the end.
+  const size_t end = marked.size();
+  for (size_t k = from; k < end; ++k) {
+    const Ref<GameObject> self = marked[k];
     // An earlier callback may have switched this one off or destroyed it.
     GameObject* go = self.get();
     if (!go || !go->activeInHierarchy_) continue;
@@ -629,9 +633,9 @@ void CopyFields(const GameObject& original, GameObject& copy, const Remap& remap
 }  // namespace
 
 GameObject& World::Clone(const GameObject& original) {
-  Remap remap;
-  GameObject& copy = CopyTree(original, remap, Limbo());
-  CopyFields(original, copy, remap);
+  copying_.Clear();
+  GameObject& copy = CopyTree(original, copying_, Limbo());
+  CopyFields(original, copy, copying_);
   return copy;
 }
 

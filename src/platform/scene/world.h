@@ -168,7 +168,7 @@ class World {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     VisitAll(includeInactive, [&](const GameObject& go) {
-      for (T* t : go.GetComponents<T>()) out.push_back(t);
+      go.AppendComponents(out);
       return true;
     });
     return out;
@@ -276,7 +276,8 @@ class World {
   void RefreshActivation(GameObject& object);
   void Activate(GameObject& object);
   void MarkActive(GameObject& object, std::vector<Ref<GameObject>>& marked);
-  void Wake(const std::vector<Ref<GameObject>>& marked);
+  // The objects marked from `from` on, in order; the list may grow meanwhile.
+  void Wake(const std::vector<Ref<GameObject>>& marked, size_t from = 0);
   void Deactivate(GameObject& object);
   void DeactivateTree(GameObject& object);
   void EnableComponent(Component& component);
@@ -332,6 +333,10 @@ class World {
   int deactivations_ = 0;            // under way
   // The children of the objects being deactivated, as they were, innermost on top.
   std::vector<Handle> deactivatingChildren_;
+  // The objects coming alive, innermost activation on top: a copy of a template activates
+  // some five objects, and thousands of copies come alive in a level's first frame.
+  std::vector<Ref<GameObject>> activating_;
+  Remap copying_;  // a copy's originals and copies; copying runs no callbacks, so one is enough
   // The trees being destroyed, innermost on top, and the walk that lists one.
   std::vector<Handle> dyingTrees_;
   std::vector<GameObject*> destroyWalk_;
