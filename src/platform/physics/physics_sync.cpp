@@ -75,21 +75,15 @@ void Physics::Impl::TakeIn(PhysicsBody& b) {
   }
   if (version == b.version) return;
   b.version = version;
-  if (Resting(b.rest) && b.kinematic) {
-    // Moved by game code: in Bullet from now on, as if it had stood there all along.
-    Materialise(b.rest);
-    Wake(b);
-    b.movedStep = step_;
-    MarkChanged(b);
-    return;
-  }
   if (Resting(b.rest)) {
-    // Moved by game code: it rests where it is now, unless something is near.
-    resting_.Remove(b.rest);
+    // Moved by game code. A kinematic body is in Bullet from now on, as if it had stood there
+    // all along (waking brings it in); a frozen one rests where it is now, unless something
+    // is near.
+    if (!b.kinematic) resting_.Remove(b.rest);
     Wake(b);
     b.movedStep = step_;
     MarkChanged(b);
-    Settle(b.rest);
+    if (!b.kinematic) Settle(b.rest);
     return;
   }
   const btTransform pose = Pose(t) * b.frame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +41,15 @@ class SharedList {
     items[last].~T();
     block_->size = static_cast<uint32_t>(last);
   }
-  // Keeps the order of those that stay.
+  // Keeps the order of those that stay; a list with none to erase is left as it is, shared or
+  // not.
   template <class Pred>
   void EraseIf(Pred pred) {
-    if (!block_) return;
+    const size_t first = static_cast<size_t>(std::find_if(begin(), end(), pred) - begin());
+    if (first == size()) return;
     T* items = Own(size());
-    size_t kept = 0;
-    for (size_t i = 0; i < block_->size; ++i) {
+    size_t kept = first;
+    for (size_t i = first; i < block_->size; ++i) {
       if (pred(items[i])) continue;
       if (kept != i) items[kept] = std::move(items[i]);
       ++kept;

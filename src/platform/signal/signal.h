@@ -135,7 +135,7 @@ class Signal {
     ListenerId id = 0;
     std::variant<Unowned, Owned> fn;
     Ref<Object> owner;
-    bool dead() const { return fn.index() == 1 && !owner; }
+    bool dead() const { return std::holds_alternative<Owned>(fn) && !owner; }
   };
 
   ListenerId Add(Listener listener) {
@@ -147,8 +147,7 @@ class Signal {
 
   // Listeners whose owner is gone leave the list.
   void Prune() {
-    if (std::any_of(runtime_.begin(), runtime_.end(), [](const Listener& l) { return l.dead(); }))
-      runtime_.EraseIf([](const Listener& l) { return l.dead(); });
+    runtime_.EraseIf([](const Listener& l) { return l.dead(); });
   }
 
   SharedList<Wired> wired_;
